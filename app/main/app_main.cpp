@@ -1,0 +1,63 @@
+#include "app/main/app_main.h"
+
+#include <QTextStream>
+#include <SQLiteCpp/Database.h>
+#include <exception>
+
+#include "app/main/quib_app.h"
+#include "app/main/window_preparation.h"
+#include "zembrix/engine.h"
+#include "zembrix/platform_services.h"
+#include "zembrix/window_manager.h"
+
+namespace quib {
+namespace {
+
+QTextStream& console() {
+    static QTextStream out(stdout);
+    return out;
+}
+
+// Registers the platform services the screens reach (version information, per-user
+// directories, URL launching). A failure of one is reported and does not stop the others.
+void registerPlatformServices(AppServices& services) {
+    auto attempt = [](const char* name, const auto& registration) {
+        try {
+            registration();
+        } catch (const std::exception& error) {
+            console() << "Failed to register " << name << ": " << error.what() << Qt::endl;
+        }
+    };
+    attempt("version information", [] {
+        if (zembrix::applicationVersion().isEmpty()) throw std::runtime_error("the version text is empty");
+    });
+    attempt("per-user directories", [] { zembrix::applicationDataDirectory(); });
+    attempt("URL launcher", [&services] {
+        static zembrix::DesktopUrlLauncher launcher;
+        services.urlLauncher = &launcher;
+    });
+}
+
+}  // namespace
+
+void main(zembrix::Engine& engine, const QStringList& /*arguments*/) {
+    AppServices services;
+    services.stopwatch = &engine.stopwatch();
+    services.scheduler = &engine.scheduler();
+    services.frameTimings = &engine.frameTimings();
+    services.makeRandom = [] { return std::make_unique<zembrix::SystemRandom>(); };
+    services.platform = engine.platformInfo();
+    registerPlatformServices(services);
+
+    zembrix::WindowManager& windows = engine.windowManager();
+    windows.ensureInitialized();
+    prepareWindow(windows);
+
+    console() << "Initializing SQLite database factory" << Qt::endl;
+    // Loads the SQLite library once, on this thread, before any store opens a file.
+    { SQLite::Database loader(":memory:", SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE); }
+
+    engine.setRootWidget(new QuibApp(std::move(services)));
+}
+
+}  // namespace quib

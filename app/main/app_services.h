@@ -1,0 +1,34 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "zembrix/frame_timings.h"
+#include "zembrix/platform_info.h"
+#include "zembrix/random.h"
+#include "zembrix/scheduler.h"
+#include "zembrix/stopwatch.h"
+
+namespace zembrix {
+class AudioEngine;
+class UrlLauncher;
+}  // namespace zembrix
+
+namespace quib {
+
+class SettingsStore;
+
+// The process-wide services the screens use, handed to them by the composition
+// root (the app's entry point, or a test with fakes). Nothing here is owned.
+struct AppServices {
+    zembrix::Stopwatch* stopwatch = nullptr;
+    zembrix::Scheduler* scheduler = nullptr;
+    zembrix::FrameTimings* frameTimings = nullptr;
+    std::function<std::unique_ptr<zembrix::Random>()> makeRandom;
+    zembrix::PlatformInfo platform;
+    zembrix::UrlLauncher* urlLauncher = nullptr;
+    zembrix::AudioEngine* audio = nullptr;
+    SettingsStore* settings = nullptr;
+};
+
+}  // namespace quib

@@ -1,0 +1,46 @@
+#include "app/main/quib_app.h"
+
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include "app/pages/home/home_page.h"
+#include "app/pages/interim/interim_page.h"
+#include "app/ui/theme.h"
+#include "zembrix/navigator.h"
+
+namespace quib {
+
+QuibApp::QuibApp(AppServices services, QWidget* parent)
+    : QWidget(parent), m_services(std::move(services)), m_navigator(new zembrix::Navigator(this)) {
+    setAccessibleName(QString::fromUtf16(kTitle));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_navigator);
+    addRoutes();
+    m_navigator->push(QStringLiteral("/"));
+}
+
+void QuibApp::addRoutes() {
+    const AppServices& services = m_services;
+    m_navigator->addRoute(QStringLiteral("/"),
+                          [&services](zembrix::Navigator& nav) { return new HomePage(nav, services); });
+
+    auto interim = [this, &services](const char* route, const char* title, ShortcutList shortcuts) {
+        m_navigator->addRoute(QString::fromLatin1(route), [&services, title, shortcuts](zembrix::Navigator& nav) {
+            return new InterimPage(nav, services, QString::fromLatin1(title), shortcuts);
+        });
+    };
+    interim("/latency", "Latency Test", testScreenShortcuts());
+    interim("/polling", "Polling Rate", testScreenShortcuts());
+    interim("/precision", "Precision Test", testScreenShortcuts());
+    interim("/memory", "Simple Memory Test", testScreenShortcuts());
+    interim("/settings", "Settings", backOnlyShortcuts());
+    interim("/about", "About", backOnlyShortcuts());
+}
+
+void QuibApp::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), theme::kBackground);
+}
+
+}  // namespace quib

@@ -1,0 +1,42 @@
+#include "app/main/window_preparation.h"
+
+#include <QColor>
+#include <cmath>
+
+#include "zembrix/window_manager.h"
+
+namespace quib {
+
+QPoint centredWindowPosition(const zembrix::WindowManager& windows, QSize windowSize) {
+    const QPoint cursor = windows.cursorPosition();
+    zembrix::Display target = windows.primaryDisplay();
+    for (const auto& display : windows.displays()) {
+        if (display.bounds.contains(cursor)) {
+            target = display;
+            break;
+        }
+    }
+    const QRect area = target.workArea.value_or(target.bounds);
+    const double left = area.left() + (area.width() - windowSize.width()) / 2.0;
+    const double top = area.top() + (area.height() - windowSize.height()) / 2.0;
+    return {static_cast<int>(std::lround(left)), static_cast<int>(std::lround(top))};
+}
+
+void prepareWindow(zembrix::WindowManager& windows, std::function<void()> done) {
+    windows.waitUntilReadyToShow([&windows, done = std::move(done)] {
+        windows.setTitleBarStyle(zembrix::TitleBarStyle::normal, true);
+        if (windows.isFullScreen()) windows.setFullScreen(false);
+        if (windows.isMaximized()) windows.unmaximize();
+        if (windows.isMinimized()) windows.restore();
+        windows.setSize(kInitialWindowSize);
+        windows.setPosition(centredWindowPosition(windows, kInitialWindowSize));
+        windows.setMinimumSize(kMinimumWindowSize);
+        windows.setBackgroundColor(QColor(0, 0, 0, 0));
+        windows.setSkipTaskbar(false);
+        windows.show();
+        windows.focus();
+        if (done) done();
+    });
+}
+
+}  // namespace quib

@@ -1,0 +1,51 @@
+#include <QApplication>
+#include <QScreen>
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/main/app_main.h"
+#include "app/ui/theme.h"
+#include "runner/process_setup.h"
+#include "runner/zembrix_window.h"
+
+namespace {
+
+// Qt ends the process on a fatal error (no display to connect to, no platform
+// plug-in). quib reports such a failure to create its window with exit code 1.
+void handleQtMessage(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+    if (type == QtFatalMsg) {
+        std::fprintf(stderr, "quib: cannot create the main window\n");
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    quib::runner::prepareProcess();
+    const QtMessageHandler previousHandler = qInstallMessageHandler(handleQtMessage);
+
+    QApplication application(argc, argv);
+    qInstallMessageHandler(previousHandler);
+    QApplication::setApplicationName(QStringLiteral("quib"));
+    QApplication::setOrganizationName(QStringLiteral("Zarvo"));
+    QApplication::setApplicationVersion(QStringLiteral(QUIB_VERSION_TEXT));
+    quib::theme::apply(application);
+
+    int exitCode = 0;
+    {
+        quib::runner::ZembrixWindow window;
+        window.setWindowTitle(QStringLiteral("quib"));
+        const QSize size(1280, 800);
+        const QScreen* primary = QGuiApplication::primaryScreen();
+        window.resize(size);
+        window.move(quib::runner::initialWindowOrigin(primary ? primary->geometry().width() : size.width(), size));
+
+        quib::main(window.engine(), quib::runner::applicationArguments(argc, argv));
+        exitCode = QApplication::exec();
+    }
+    quib::runner::finishProcess();
+    return exitCode;
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QStringList>
+#include <memory>
+
+#include "zembrix/frame_timings.h"
+#include "zembrix/platform_info.h"
+#include "zembrix/qt_scheduler.h"
+#include "zembrix/stopwatch.h"
+
+class QWidget;
+
+namespace zembrix {
+
+class EngineWindow;
+class WindowManager;
+
+// What the runner's window hands to the application: the clock, timers, frame
+// timings, window management and the place where the app puts its root widget.
+class Engine {
+public:
+    explicit Engine(EngineWindow& window);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    Stopwatch& stopwatch() { return m_stopwatch; }
+    Scheduler& scheduler() { return m_scheduler; }
+    FrameTimings& frameTimings() { return m_frames; }
+    WindowManager& windowManager() { return *m_windowManager; }
+    PlatformInfo platformInfo() const;
+
+    void setRootWidget(QWidget* root);
+    QWidget* rootWidget() const { return m_root; }
+
+private:
+    EngineWindow& m_window;
+    SteadyStopwatch m_stopwatch;
+    FrameTimings m_frames;
+    QtScheduler m_scheduler{m_frames};
+    std::unique_ptr<WindowManager> m_windowManager;
+    QWidget* m_root = nullptr;
+};
+
+}  // namespace zembrix

@@ -1,0 +1,48 @@
+#include "zembrix/engine_window.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QVBoxLayout>
+
+#include "zembrix/engine.h"
+
+namespace zembrix {
+namespace {
+// How long frames are gathered before they are handed to listeners as one batch.
+constexpr int kBatchIntervalMs = 100;
+}  // namespace
+
+EngineWindow::EngineWindow(QWidget* parent) : QWidget(parent), m_engine(std::make_unique<Engine>(*this)) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    m_batchTimer.setSingleShot(true);
+    m_batchTimer.setInterval(kBatchIntervalMs);
+    connect(&m_batchTimer, &QTimer::timeout, this, [this] { m_engine->frameTimings().deliverPending(); });
+
+    m_engine->frameTimings().setFrameRequester([this] {
+        // An update request with nothing dirty still ends as a (cheap) frame.
+        QCoreApplication::postEvent(this, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
+    });
+}
+
+EngineWindow::~EngineWindow() { m_engine->frameTimings().setFrameRequester({}); }
+
+void EngineWindow::setContent(QWidget* content) {
+    layout()->addWidget(content);
+}
+
+bool EngineWindow::event(QEvent* event) {
+    if (event->type() != QEvent::UpdateRequest) return QWidget::event(event);
+
+    auto& frames = m_engine->frameTimings();
+    const std::int64_t start = m_engine->stopwatch().elapsedMicros();
+    const bool result = QWidget::event(event);
+    const std::int64_t end = m_engine->stopwatch().elapsedMicros();
+    frames.frameFinished({start, end});
+    if (!m_batchTimer.isActive()) m_batchTimer.start();
+    return result;
+}
+
+}  // namespace zembrix

@@ -1,0 +1,52 @@
+#include "zembrix/navigator.h"
+
+#include <QDebug>
+#include <QStackedLayout>
+
+#include "zembrix/screen.h"
+
+namespace zembrix {
+
+Navigator::Navigator(QWidget* parent) : QWidget(parent), m_layout(new QStackedLayout(this)) {
+    m_layout->setContentsMargins(0, 0, 0, 0);
+}
+
+Navigator::~Navigator() {
+    while (!m_stack.empty()) {
+        m_stack.back().screen->dispose();
+        m_stack.pop_back();
+    }
+}
+
+void Navigator::addRoute(const QString& name, ScreenFactory factory) { m_routes.insert(name, std::move(factory)); }
+
+bool Navigator::push(const QString& name) {
+    const auto route = m_routes.constFind(name);
+    if (route == m_routes.constEnd()) {
+        qWarning().noquote() << "Navigator: no route named" << name;
+        return false;
+    }
+    Screen* screen = (*route)(*this);
+    m_stack.push_back({name, screen});
+    m_layout->addWidget(screen);
+    m_layout->setCurrentWidget(screen);
+    Q_EMIT topChanged(name);
+    return true;
+}
+
+void Navigator::pop() {
+    if (m_stack.empty()) return;
+    Screen* leaving = m_stack.back().screen;
+    m_stack.pop_back();
+    leaving->dispose();
+    m_layout->removeWidget(leaving);
+    leaving->hide();
+    // Deleted from the event loop: pop is often called from the leaving screen's own handlers.
+    leaving->deleteLater();
+    if (!m_stack.empty()) {
+        m_layout->setCurrentWidget(m_stack.back().screen);
+        Q_EMIT topChanged(m_stack.back().route);
+    }
+}
+
+}  // namespace zembrix

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+#include <functional>
+
+namespace zembrix {
+
+// The running application's version text (set by the runner at start-up).
+QString applicationVersion();
+
+// The per-user application-data directory, created when missing. Throws
+// std::runtime_error with a readable text when it cannot be created.
+QString applicationDataDirectory();
+
+// Opens addresses in an external application (browser, mail program).
+class UrlLauncher {
+public:
+    virtual ~UrlLauncher() = default;
+    virtual bool canLaunch(const QUrl& url) const = 0;
+    virtual bool launch(const QUrl& url) = 0;
+};
+
+class DesktopUrlLauncher final : public UrlLauncher {
+public:
+    bool canLaunch(const QUrl& url) const override;
+    bool launch(const QUrl& url) override;
+};
+
+}  // namespace zembrix

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <cstdint>
+
+namespace zembrix {
+
+// A monotonic clock read in microseconds. Production code uses SteadyStopwatch;
+// tests use a fake that only moves when they advance it.
+class Stopwatch {
+public:
+    virtual ~Stopwatch() = default;
+    virtual std::int64_t elapsedMicros() const = 0;
+    std::int64_t elapsedMillis() const { return elapsedMicros() / 1000; }
+};
+
+class SteadyStopwatch final : public Stopwatch {
+public:
+    SteadyStopwatch() { m_timer.start(); }
+    std::int64_t elapsedMicros() const override { return m_timer.nsecsElapsed() / 1000; }
+
+private:
+    QElapsedTimer m_timer;
+};
+
+}  // namespace zembrix

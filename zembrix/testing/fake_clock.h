@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "zembrix/scheduler.h"
+#include "zembrix/stopwatch.h"
+
+namespace zembrix::testing {
+
+// A stopwatch and scheduler that stand still until the test moves them.
+// advance() fires every timer that falls due, in time order, with the clock set
+// to each timer's due time while its callback runs.
+class FakeClock final : public Stopwatch, public Scheduler {
+public:
+    FakeClock();
+    ~FakeClock() override;
+
+    std::int64_t elapsedMicros() const override { return m_nowMicros; }
+
+    TimerPtr singleShot(std::chrono::milliseconds delay, Callback callback) override;
+    TimerPtr periodic(std::chrono::milliseconds interval, Callback callback) override;
+    void afterNextFrame(Callback callback) override;
+
+    void advance(std::chrono::microseconds step);
+    void advanceMillis(std::int64_t millis) { advance(std::chrono::milliseconds(millis)); }
+    // Ends a frame: runs the callbacks waiting for it.
+    void drawFrame();
+
+    std::size_t activeTimerCount() const;
+    std::size_t pendingFrameCallbacks() const { return m_frameCallbacks.size(); }
+
+    struct Entry;
+
+private:
+    TimerPtr add(std::chrono::milliseconds interval, bool repeat, Callback callback);
+
+    std::int64_t m_nowMicros = 0;
+    std::uint64_t m_sequence = 0;
+    std::vector<std::shared_ptr<Entry>> m_entries;
+    std::vector<Callback> m_frameCallbacks;
+};
+
+}  // namespace zembrix::testing
