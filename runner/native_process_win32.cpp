@@ -9,39 +9,42 @@
 #include <io.h>
 
 #include <climits>
-#include <cstdint>
 #include <cstdio>
 #include <iostream>
 
 namespace quib::runner::win32 {
 namespace {
 
-// Whether the C runtime's stream reaches an operating-system handle. A GUI program
-// started without redirection has none for standard output and error.
-bool reachesHandle(std::FILE* stream) {
-    const int descriptor = _fileno(stream);
-    if (descriptor < 0) return false;
-    const std::intptr_t handle = _get_osfhandle(descriptor);
-    return handle != -1 && handle != -2;
+// Whether the process was given a standard handle (output redirected to a file or a pipe).
+// A GUI program started without redirection has none.
+bool hasStandardHandle(DWORD which) {
+    const HANDLE handle = GetStdHandle(which);
+    return handle != nullptr && handle != INVALID_HANDLE_VALUE;
 }
 
-// Points a standard stream at the console; when the console cannot be opened, falls
-// back to giving the stream's descriptor what standard output already reaches.
-void reopenOnConsole(std::FILE* stream, int descriptor) {
+bool reopenOnConsole(std::FILE* stream) {
     std::FILE* reopened = nullptr;
-    if (freopen_s(&reopened, "CONOUT$", "w", stream) == 0 && reopened) return;
-    _dup2(_fileno(stdout), descriptor);
+    return freopen_s(&reopened, "CONOUT$", "w", stream) == 0 && reopened != nullptr;
 }
 
 }  // namespace
 
 bool attachConsole() {
+    // Looked at before attaching: attaching fills in the handles that were missing.
+    const bool outputElsewhere = hasStandardHandle(STD_OUTPUT_HANDLE);
+    const bool errorElsewhere = hasStandardHandle(STD_ERROR_HANDLE);
+
     bool attached = AttachConsole(ATTACH_PARENT_PROCESS) != 0;
     if (!attached && IsDebuggerPresent()) attached = AllocConsole() != 0;
     if (!attached) return false;
 
-    if (!reachesHandle(stdout)) reopenOnConsole(stdout, 1);
-    if (!reachesHandle(stderr)) reopenOnConsole(stderr, 2);
+    // Streams the user redirected stay where they lead. When the console cannot be opened
+    // for standard error, it shares standard output's descriptor. The C runtime ends the
+    // process when handed a descriptor that is not open, so a descriptor is only copied
+    // once standard output is known to work.
+    const bool outputWorks = outputElsewhere || reopenOnConsole(stdout);
+    if (!errorElsewhere && !reopenOnConsole(stderr) && outputWorks) _dup2(_fileno(stdout), 2);
+
     // The C++ streams write through the C streams again, and forget failures from the
     // time before the console existed.
     std::ios::sync_with_stdio(true);
