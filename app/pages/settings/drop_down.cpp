@@ -22,7 +22,7 @@ DropDown::DropDown(const QString& accessibleName, QWidget* parent) : QComboBox(p
     setItemDelegate(new QStyledItemDelegate(this));
     setStyleSheet(QStringLiteral(
                       "QComboBox { background: %1; color: white; border: 1px solid %2; border-radius: 10px;"
-                      " padding: 0 40px 0 14px; }"
+                      " padding: 0 40px 0 14px; combobox-popup: 0; }"
                       "QComboBox:hover { border-color: %3; background: %4; }"
                       "QComboBox:focus { border-color: %5; }"
                       "QComboBox:on { border-color: %5; }"

@@ -126,13 +126,17 @@ QWidget* SettingsPage::buildReadyView() {
         m_state->onBufferSizeChanged(index >= 0 ? std::optional(m_bufferSize->itemData(index).toInt()) : std::nullopt);
     });
 
-    m_status = new QLabel(card);
+    // The gap above the status box goes with it, so the card keeps even padding without it.
+    m_statusRow = new QWidget(card);
+    auto* statusLayout = new QVBoxLayout(m_statusRow);
+    statusLayout->setContentsMargins(0, 20, 0, 0);
+    m_status = new QLabel(m_statusRow);
     m_status->setWordWrap(true);
     m_status->setFont(theme::font(14, QFont::Medium));
     m_status->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_status->hide();
-    cardColumn->addSpacing(20);
-    cardColumn->addWidget(m_status);
+    statusLayout->addWidget(m_status);
+    m_statusRow->hide();
+    cardColumn->addWidget(m_statusRow);
 
     scroll->setWidget(page);
     return scroll;
@@ -161,7 +165,7 @@ void SettingsPage::render() {
         static_cast<int>(std::find(sizes.begin(), sizes.end(), m_state->bufferSize()) - sizes.begin()));
 
     const auto& message = m_state->statusMessage();
-    m_status->setVisible(message.has_value());
+    m_statusRow->setVisible(message.has_value());
     if (message) {
         const QColor accent = m_state->statusIsError() ? kErrorAccent : kSuccessAccent;
         m_status->setText(*message);

@@ -42,6 +42,7 @@ private:
     zembrix::ViewSwitcher* m_views = nullptr;
     settings::DropDown* m_sampleRate = nullptr;
     settings::DropDown* m_bufferSize = nullptr;
+    QWidget* m_statusRow = nullptr;
     QLabel* m_status = nullptr;
 };
 
