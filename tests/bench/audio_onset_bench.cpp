@@ -3,6 +3,7 @@
 //   - with `monitor`, the tone captured from the output's monitor source (PulseAudio
 //     null sink: the script sets PULSE_SINK and PULSE_SOURCE).
 // Run it through scripts/bench_audio.sh, which chooses the SDL driver.
+#define SDL_MAIN_HANDLED   // this program has its own main()
 #include <SDL.h>
 
 #include <QCoreApplication>

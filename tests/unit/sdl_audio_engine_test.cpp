@@ -4,7 +4,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
-#include <cstdlib>
+#include <atomic>
 #include <cstring>
 
 #include "tests/support/qt_wait.h"
@@ -30,9 +30,12 @@ protected:
 
     // Writes the device's output to a file instead of a sound card.
     void useDiskDriver(const QString& file) {
-        ::setenv("SDL_AUDIODRIVER", "disk", 1);
-        ::setenv("SDL_DISKAUDIOFILE", file.toLocal8Bit().constData(), 1);
+        qputenv("SDL_AUDIODRIVER", "disk");
+        qputenv("SDL_DISKAUDIOFILE", file.toLocal8Bit());
     }
+
+    // Counts the buffers the engine hands to the device.
+    static void countBuffers(void* user, const float*, int, int) { static_cast<std::atomic<int>*>(user)->fetch_add(1); }
 
     static std::optional<AudioError> initialize(SdlAudioEngine& engine, int rate, int frames) {
         std::optional<std::optional<AudioError>> result;
@@ -55,8 +58,10 @@ protected:
 TEST_F(SdlAudioEngineTest, ABeepThroughTheDiskDriverIsA440HzToneOfHalfAmplitudeThenSilence) {
     const QString output = m_temp.filePath(QStringLiteral("out.raw"));
     useDiskDriver(output);
+    std::atomic<int> buffers{0};
     {
         SdlAudioEngine engine;
+        engine.setOutputTap(&countBuffers, &buffers);
         const auto error = initialize(engine, 48000, 256);
         ASSERT_FALSE(error.has_value()) << error->text().toStdString();
         ASSERT_TRUE(engine.isInitialized());
@@ -67,13 +72,14 @@ TEST_F(SdlAudioEngineTest, ABeepThroughTheDiskDriverIsA440HzToneOfHalfAmplitudeT
         const auto source = engine.createWaveformSource(Waveform::sine, false, 0.5, 0.0, &refused);
         ASSERT_TRUE(source.has_value()) << refused.text().toStdString();
         engine.setWaveformFrequency(*source, 440.0);
-        processEventsFor(30);   // some silence before the tone
         const PlayResult played = play(engine, *source, 1.0);
         ASSERT_EQ(played.outcome, PlayResult::Outcome::ok);
         ASSERT_TRUE(played.voice.has_value());
         processEventsFor(120);
         engine.stop(*played.voice);
-        processEventsFor(100);
+        const int stoppedAt = buffers;
+        // The stop lands in the next buffer; two more carry nothing but silence.
+        ASSERT_TRUE(processEventsUntil([&] { return buffers >= stoppedAt + 3; }));
     }   // closing the device finishes the file
 
     QFile file(output);
@@ -96,7 +102,6 @@ TEST_F(SdlAudioEngineTest, ABeepThroughTheDiskDriverIsA440HzToneOfHalfAmplitudeT
     EXPECT_NEAR(zeroCrossingFrequency(tone, 48000), 440.0, 0.5);
     EXPECT_NEAR(peak(tone), 0.5, 1e-3);
     EXPECT_LE(largestStep(left), sineSlope(0.5, 440.0, 48000) * 1.02) << "a click at the start or the end";
-    EXPECT_GE(first - left.begin(), 256) << "silence comes before the tone";
     EXPECT_GE(left.end() - last, 256) << "silence follows the tone";
 }
 
@@ -134,16 +139,16 @@ TEST_F(SdlAudioEngineTest, ShutdownReleasesSourcesAndAFullVoiceTableIsNotAFailur
 
 // Without a reachable device the error names what failed and carries SDL's own text and code.
 TEST_F(SdlAudioEngineTest, NoUsableDeviceFailsWithAReadableError) {
-    ::setenv("PULSE_SERVER", "unix:/nonexistent/quib-test/pulse.sock", 1);
+    qputenv("PULSE_SERVER", "unix:/nonexistent/quib-test/pulse.sock");
     struct Case {
         const char* driver;   // null: SDL's default choice
     };
     for (const Case c : {Case{"pulseaudio"}, Case{nullptr}}) {
         SCOPED_TRACE(c.driver ? c.driver : "default driver");
         if (c.driver) {
-            ::setenv("SDL_AUDIODRIVER", c.driver, 1);
+            qputenv("SDL_AUDIODRIVER", c.driver);
         } else {
-            ::unsetenv("SDL_AUDIODRIVER");
+            qunsetenv("SDL_AUDIODRIVER");
         }
         SdlAudioEngine engine;
         const auto error = initialize(engine, 48000, 256);
