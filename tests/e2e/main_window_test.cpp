@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QProcess>
 
 #include "tests/e2e/quib_session.h"
 
@@ -45,6 +46,18 @@ TEST_F(MainWindow, ShowsTheHomeScreenAndWritesItsScreenshot) {
 TEST_F(MainWindow, ClosingTheWindowExitsWithCodeZero) {
     session.requestClose();
     EXPECT_EQ(session.waitForExit(), 0);
+}
+
+TEST(Runner, ExitsWithCodeOneWhenItCannotOpenItsWindow) {
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":4321"));   // no such display
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(QUIB_BINARY), {});
+    ASSERT_TRUE(process.waitForFinished(15000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 1);
 }
 
 }  // namespace
