@@ -28,6 +28,9 @@ TEST_F(MainWindow, OpensCentredAt1280x800WithAMinimumOf600x500) {
     EXPECT_EQ(geometry.topLeft(), QPoint(320, 140));
     EXPECT_EQ(session.minimumSizeHint(), QSize(600, 500));
 
+    // Resize as a user would, once the app has drawn itself.
+    ASSERT_TRUE(session.waitUntil([&] { return session.pixelAt(QPoint(5, 400)) == 0xFF0D0D1A; }, 10s));
+
     session.resize(QSize(300, 200));
     EXPECT_TRUE(session.waitUntil([&] { return session.geometry().size() == QSize(600, 500); }, 5s))
         << "window stayed at " << session.geometry().width() << " x " << session.geometry().height();
