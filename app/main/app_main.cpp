@@ -6,6 +6,7 @@
 
 #include "app/main/quib_app.h"
 #include "app/main/window_preparation.h"
+#include "app/services/raw_mouse/raw_mouse_service.h"
 #include "zembrix/engine.h"
 #include "zembrix/platform_services.h"
 #include "zembrix/window_manager.h"
@@ -57,7 +58,12 @@ void main(zembrix::Engine& engine, const QStringList& /*arguments*/) {
     // Loads the SQLite library once, on this thread, before any store opens a file.
     { SQLite::Database loader(":memory:", SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE); }
 
-    engine.setRootWidget(new QuibApp(std::move(services)));
+    // One raw mouse service for the process; it lives as long as the root widget.
+    auto* rawMouse = new RawMouseService(engine.messageBus().appSide(), engine.stopwatch());
+    services.rawMouse = rawMouse;
+    auto* root = new QuibApp(std::move(services));
+    rawMouse->setParent(root);
+    engine.setRootWidget(root);
 }
 
 }  // namespace quib
