@@ -1,5 +1,4 @@
 #include <QApplication>
-#include <QScreen>
 #include <cstdio>
 #include <cstdlib>
 
@@ -7,6 +6,7 @@
 #include "app/ui/theme.h"
 #include "runner/process_setup.h"
 #include "runner/termination_signals.h"
+#include "runner/window_geometry.h"
 #include "runner/zembrix_window.h"
 
 namespace {
@@ -41,10 +41,11 @@ int main(int argc, char** argv) {
     {
         quib::runner::ZembrixWindow window;
         window.setWindowTitle(QStringLiteral("quib"));
-        const QSize size(1280, 800);
-        const QScreen* primary = QGuiApplication::primaryScreen();
-        window.resize(size);
-        window.move(quib::runner::initialWindowOrigin(primary ? primary->geometry().width() : size.width(), size));
+        window.resize(quib::runner::kInitialWindowWidth, quib::runner::kInitialWindowHeight);
+        const int primaryWidth = quib::runner::primaryScreenWidthPixels();
+        const auto origin = quib::runner::initialWindowOrigin(
+            primaryWidth > 0 ? primaryWidth : quib::runner::kInitialWindowWidth);
+        window.move(origin.x, origin.y);
 
         quib::main(window.engine(), quib::runner::applicationArguments(argc, argv));
         exitCode = QApplication::exec();

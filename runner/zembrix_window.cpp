@@ -3,6 +3,7 @@
 #include "runner/raw_mouse_capture.h"
 #include "runner/raw_mouse_channels.h"
 #include "runner/raw_mouse_platform.h"
+#include "runner/window_platform.h"
 #include "zembrix/engine.h"
 
 namespace quib::runner {
@@ -10,7 +11,9 @@ namespace quib::runner {
 ZembrixWindow::ZembrixWindow(QWidget* parent)
     : EngineWindow(parent),
       m_rawMouse(std::make_unique<RawMouseCapture>(createPlatformRawMouseOs(*this))),
-      m_rawMouseChannels(std::make_unique<RawMouseChannels>(engine().messageBus().platformSide(), *m_rawMouse)) {}
+      m_rawMouseChannels(std::make_unique<RawMouseChannels>(engine().messageBus().platformSide(), *m_rawMouse)) {
+    installWindowPlatformHooks(*this);
+}
 
 ZembrixWindow::~ZembrixWindow() {
     m_rawMouseChannels.reset();
