@@ -1,11 +1,12 @@
 #include <QApplication>
-#include <QScreen>
 #include <cstdio>
 #include <cstdlib>
 
 #include "app/main/app_main.h"
 #include "app/ui/theme.h"
 #include "runner/process_setup.h"
+#include "runner/termination_signals.h"
+#include "runner/window_geometry.h"
 #include "runner/zembrix_window.h"
 
 namespace {
@@ -33,15 +34,18 @@ int main(int argc, char** argv) {
     QApplication::setOrganizationName(QStringLiteral("Zarvo"));
     QApplication::setApplicationVersion(QStringLiteral(QUIB_VERSION_TEXT));
     quib::theme::apply(application);
+    // A quit asked for from outside still closes the window properly (and so ends a raw capture).
+    quib::runner::quitOnTerminationRequests();
 
     int exitCode = 0;
     {
         quib::runner::ZembrixWindow window;
         window.setWindowTitle(QStringLiteral("quib"));
-        const QSize size(1280, 800);
-        const QScreen* primary = QGuiApplication::primaryScreen();
-        window.resize(size);
-        window.move(quib::runner::initialWindowOrigin(primary ? primary->geometry().width() : size.width(), size));
+        window.resize(quib::runner::kInitialWindowWidth, quib::runner::kInitialWindowHeight);
+        const int primaryWidth = quib::runner::primaryScreenWidthPixels();
+        const auto origin = quib::runner::initialWindowOrigin(
+            primaryWidth > 0 ? primaryWidth : quib::runner::kInitialWindowWidth);
+        window.move(origin.x, origin.y);
 
         quib::main(window.engine(), quib::runner::applicationArguments(argc, argv));
         exitCode = QApplication::exec();

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QPoint>
-#include <QSize>
 #include <QStringList>
 
 namespace quib::runner {
@@ -15,10 +13,8 @@ void finishProcess();
 // The command-line arguments after the program name, as text.
 QStringList applicationArguments(int argc, char** argv);
 
-// The main window's initial origin in logical pixels: centred horizontally on a
-// primary screen of the given width (negative when narrower than the window), 100 from the top.
-inline QPoint initialWindowOrigin(int primaryScreenWidth, QSize windowSize) {
-    return {(primaryScreenWidth - windowSize.width()) / 2, 100};
-}
+// Width of the primary screen in device pixels, or 0 when there is no screen.
+// Called once the application object exists.
+int primaryScreenWidthPixels();
 
 }  // namespace quib::runner

@@ -1,6 +1,9 @@
-#include "runner/process_setup.h"
-
+#include <QGuiApplication>
+#include <QScreen>
 #include <QString>
+
+#include "runner/process_setup.h"
+#include "runner/window_geometry.h"
 
 namespace quib::runner {
 
@@ -12,6 +15,12 @@ QStringList applicationArguments(int argc, char** argv) {
     QStringList arguments;
     for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
     return arguments;
+}
+
+int primaryScreenWidthPixels() {
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    if (!primary) return 0;
+    return toDevicePixels(primary->geometry().width(), primary->devicePixelRatio());
 }
 
 }  // namespace quib::runner

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 
 #include "zembrix/engine.h"
@@ -27,10 +28,23 @@ EngineWindow::EngineWindow(QWidget* parent) : QWidget(parent), m_engine(std::mak
     });
 }
 
-EngineWindow::~EngineWindow() { m_engine->frameTimings().setFrameRequester({}); }
+EngineWindow::~EngineWindow() {
+    m_engine->frameTimings().setFrameRequester({});
+    // The app's widgets use the engine's services until they are gone, so they go first.
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) delete child;
+}
 
 void EngineWindow::setContent(QWidget* content) {
     layout()->addWidget(content);
+}
+
+void EngineWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // Window managers honour the minimum size; without one (a bare X server) the
+    // window is set back to it here.
+    if (event->size().expandedTo(minimumSize()) != event->size()) {
+        QTimer::singleShot(0, this, [this] { resize(size().expandedTo(minimumSize())); });
+    }
 }
 
 bool EngineWindow::event(QEvent* event) {

@@ -29,7 +29,9 @@ void AppFooter::arrange(bool row) {
         box->setSpacing(0);
         if (m_hasShortcuts) {
             box->addWidget(m_leftSpace, 1);
+            box->addSpacing(kMinimumGap);
             box->addWidget(m_hint, 0, Qt::AlignVCenter);
+            box->addSpacing(kMinimumGap);
         }
         auto* right = new QHBoxLayout(m_rightSpace);
         right->setContentsMargins(0, 0, 0, 0);

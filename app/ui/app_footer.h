@@ -22,6 +22,8 @@ class AppFooter final : public QWidget {
 public:
     static constexpr int kRowBreakpoint = 500;
     static constexpr int kSidePadding = 16;
+    // Keeps the hint and the readout apart when the bar is narrow.
+    static constexpr int kMinimumGap = 16;
 
     AppFooter(zembrix::FrameTimings& frames, ShortcutList shortcuts, bool smallPhone = false,
               QWidget* parent = nullptr);

@@ -32,8 +32,8 @@ QFont monoFont(int pixelSize) {
 
 QString outlinedButtonStyle() {
     return QStringLiteral(
-               "QPushButton { background: transparent; color: %1; border: 1px solid %2; border-radius: 18px;"
-               " padding: 7px 18px; font-size: 14px; font-weight: 500; }"
+               "QPushButton { background: transparent; color: %1; border: 1px solid %2; border-radius: 17px;"
+               " min-height: 22px; padding: 6px 18px; font-size: 14px; font-weight: 500; }"
                "QPushButton:hover { background: %3; }"
                "QPushButton:pressed { background: %4; }"
                "QPushButton:focus { border-color: %1; }")

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <cmath>
 #include <limits>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "tests/support/posted_events.h"
 #include "zembrix/message_bus.h"
 
 namespace zembrix {
@@ -18,19 +18,8 @@ using namespace std::string_literals;
 // object and run the queued deliveries by hand.
 class MessageBusTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        if (!QCoreApplication::instance()) {
-            static int argc = 1;
-            static char name[] = "unit_tests";
-            static char* argv[] = {name, nullptr};
-            static QCoreApplication application(argc, argv);
-        }
-    }
-
-    // Runs every queued delivery, including those queued while delivering.
-    static void deliver() {
-        for (int i = 0; i < 16; ++i) QCoreApplication::sendPostedEvents();
-    }
+    static void SetUpTestSuite() { quib::testing::ensureCoreApplication(); }
+    static void deliver() { quib::testing::deliverPostedEvents(); }
 
     MessageBus bus;
 };
