@@ -197,13 +197,14 @@ def run_once(quib, inject, mode, rate):
     names = quib.names()
     figures = {"mode": mode, "rate": rate, "sent": injected.stdout.strip(), "cpu": cpu, "wall": wall}
     if "Not enough data." in names:
-        figures.update(detected=None, nearest=None, samples=None)
+        figures.update(detected=None, nearest=None, samples=None, source=None)
     else:
         figures["detected"] = next(int(m.group(1)) for n in names if (m := re.fullmatch(r"(\d+) Hz", n or "")))
         figures["nearest"] = next(
             int(m.group(1)) for n in names if (m := re.fullmatch(r"Nearest standard: (\d+) Hz", n or "")))
         after = names.index("Total samples")
         figures["samples"] = int(names[after + 1])
+        figures["source"] = names[names.index("Input mode") + 1] if "Input mode" in names else ""
     key("s")
     wait_for(lambda: quib.find("START"), 10, "the setup view again")
     return figures
@@ -241,6 +242,8 @@ def main():
                 for rate in RATES:
                     figures = run_once(quib, args.inject, mode, rate)
                     results.append(figures)
+                    if figures["source"] is not None and figures["source"] != mode:
+                        failures.append(f"{mode} at {rate} Hz: the run used {figures['source']}")
                     if mode == "Raw" and figures["nearest"] != rate:
                         failures.append(f"Raw at {rate} Hz: nearest standard {figures['nearest']}")
         finally:
@@ -257,7 +260,7 @@ def main():
                   f"({100 * r['cpu'] / r['wall']:.0f}% of one core)")
     for failure in failures:
         print("FAIL:", failure)
-    print(f"{len(results) - len([f for f in failures if 'Raw at' in f])} passed, {len(failures)} failed")
+    print(f"{len(results) - len(failures)} passed, {len(failures)} failed")
     return 1 if failures else 0
 
 

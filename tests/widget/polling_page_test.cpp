@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -161,6 +163,23 @@ TEST_F(PollingPageTest, ChipsSetDurationAndMode) {
     click(setup->modeChip(PollingMode::framework));
     EXPECT_EQ(page()->state().mode(), PollingMode::framework);
     EXPECT_TRUE(setup->modeChip(PollingMode::framework)->isChecked());
+    EXPECT_FALSE(setup->modeChip(PollingMode::automatic)->isChecked());
+}
+
+TEST_F(PollingPageTest, ChipsCanBeChosenThroughAssistiveTechnology) {
+    open();
+    auto* setup = view<SetupView>();
+    // A screen reader toggles a chip; it does not click it.
+    for (QPushButton* chip : {setup->durationChip(3), setup->modeChip(PollingMode::framework)}) {
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(chip);
+        ASSERT_NE(accessible, nullptr);
+        EXPECT_EQ(accessible->text(QAccessible::Name), chip->text());
+        ASSERT_NE(accessible->actionInterface(), nullptr);
+        accessible->actionInterface()->doAction(accessible->actionInterface()->actionNames().front());
+    }
+    EXPECT_EQ(page()->state().durationSeconds(), 3);
+    EXPECT_EQ(page()->state().mode(), PollingMode::framework);
+    EXPECT_FALSE(setup->durationChip(5)->isChecked());
     EXPECT_FALSE(setup->modeChip(PollingMode::automatic)->isChecked());
 }
 

@@ -64,7 +64,9 @@ SetupView::SetupView(SetupViewModel model, QWidget* parent) : QWidget(parent), m
     QHBoxLayout* durations = chipRow(sectionLabel(QStringLiteral("DURATION")));
     for (const int seconds : kDurationChoices) {
         QPushButton* chip = makeChip(QString::number(seconds) + u's');
-        connect(chip, &QPushButton::clicked, this, [this, seconds] {
+        // toggled, not clicked: assistive technology toggles a chip without clicking it.
+        connect(chip, &QPushButton::toggled, this, [this, seconds] {
+            if (m_applying) return;
             // A copy: the call re-renders this view, which replaces the model.
             if (auto callback = m_model.onDurationSeconds) callback(seconds);
             apply();
@@ -78,7 +80,8 @@ SetupView::SetupView(SetupViewModel model, QWidget* parent) : QWidget(parent), m
     QHBoxLayout* modes = chipRow(sectionLabel(QStringLiteral("INPUT MODE")));
     for (const PollingMode mode : {PollingMode::automatic, PollingMode::raw, PollingMode::framework}) {
         QPushButton* chip = makeChip(modeLabel(mode));
-        connect(chip, &QPushButton::clicked, this, [this, mode] {
+        connect(chip, &QPushButton::toggled, this, [this, mode] {
+            if (m_applying) return;
             if (auto callback = m_model.onMode) callback(mode);
             apply();
         });
@@ -123,6 +126,8 @@ void SetupView::update(SetupViewModel model) {
 }
 
 void SetupView::apply() {
+    // Checking the chips here is drawing the model, not a choice of the user.
+    m_applying = true;
     for (const auto& [seconds, chip] : m_durationChips) chip->setChecked(seconds == m_model.durationSeconds);
     const bool rawUnavailable = m_model.capability && !m_model.capability->supported;
     for (const auto& [mode, chip] : m_modeChips) {
@@ -136,6 +141,7 @@ void SetupView::apply() {
         m_reason->setText(m_model.capability->reason.value_or(QStringLiteral("Raw input not available")));
         m_detail->setText(m_model.capability->detail.value_or(QString()));
     }
+    m_applying = false;
 }
 
 QPushButton* SetupView::durationChip(int seconds) const {

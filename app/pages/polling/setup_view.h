@@ -52,6 +52,7 @@ private:
     QLabel* m_reason = nullptr;
     QLabel* m_detail = nullptr;
     QPushButton* m_start = nullptr;
+    bool m_applying = false;
 };
 
 }  // namespace quib::polling
