@@ -98,9 +98,9 @@ void ResultsView::buildResult(QWidget* content, QVBoxLayout* column) {
             : QStringLiteral("Note: Wayland/X11 compositors may coalesce events, reporting a lower rate than your "
                              "hardware polling rate."),
         13, QFont::Normal, theme::white(120));
+    // Full width (no alignment flag), so that a wrapped note gets the height it needs.
     note->setWordWrap(true);
-    note->setMaximumWidth(640);
-    column->addWidget(note, 0, Qt::AlignHCenter);
+    column->addWidget(note);
     column->addSpacing(32);
 
     m_retry = makeAccentButton(QStringLiteral("RETRY"), QStringLiteral("refresh"));
