@@ -12,6 +12,8 @@
 #include "app/pages/home/home_page.h"
 #include "app/ui/app_footer.h"
 #include "zembrix/navigator.h"
+#include "tests/support/fake_settings_store.h"
+#include "zembrix/testing/fake_audio_engine.h"
 #include "zembrix/testing/fake_clock.h"
 #include "zembrix/testing/scripted_random.h"
 
@@ -26,6 +28,8 @@ protected:
         services.scheduler = &clock;
         services.frameTimings = &frames;
         services.makeRandom = [] { return std::make_unique<zembrix::testing::ScriptedRandom>(); };
+        services.settings = &settings;
+        services.audio = &audio;
         app = std::make_unique<QuibApp>(std::move(services));
         app->resize(1280, 800);
         app->show();
@@ -46,6 +50,8 @@ protected:
 
     zembrix::testing::FakeClock clock;
     zembrix::FrameTimings frames;
+    testing::FakeSettingsStore settings;
+    zembrix::testing::FakeAudioEngine audio;
     std::unique_ptr<QuibApp> app;
 };
 
