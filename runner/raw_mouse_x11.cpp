@@ -92,10 +92,20 @@ public:
         }
 
         m_notifier = std::make_unique<QSocketNotifier>(ConnectionNumber(m_display), QSocketNotifier::Read);
-        QObject::connect(m_notifier.get(), &QSocketNotifier::activated, m_notifier.get(), [this] { drain(); });
+        QObject::connect(m_notifier.get(), &QSocketNotifier::activated, m_notifier.get(), [this] {
+            drain();
+            // While the period timer runs, it reads the rest of the period's reports
+            // just before it closes the period: one wake-up per period instead of
+            // one per report (8000 a second for a fast mouse).
+            if (m_timer.isActive()) m_notifier->setEnabled(false);
+        });
         m_timer.setTimerType(Qt::PreciseTimer);
         m_timer.setInterval(RawMouseCapture::kPeriodMs);
-        QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] { m_capture->onTimerTick(); });
+        QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] {
+            drain();
+            m_notifier->setEnabled(true);
+            m_capture->onTimerTick();
+        });
     }
 
     ~X11RawMouseOs() override {
@@ -115,6 +125,7 @@ public:
         // Master devices only: selecting all devices would bring every report
         // twice, once from the physical device and once from its master.
         if (!selectRawMotion(true)) return false;
+        m_selected = true;
         scheduleDrain();
         return true;
     }
@@ -122,13 +133,21 @@ public:
     void unregisterRawInput() override {
         if (!m_display) return;
         selectRawMotion(false);
-        scheduleDrain();
+        // Reports that arrived before the selection ended still count.
+        drain();
+        m_selected = false;
     }
 
     void startPeriodTimer() override {
         if (m_display) m_timer.start();
     }
-    void stopPeriodTimer() override { m_timer.stop(); }
+
+    void stopPeriodTimer() override {
+        if (!m_display) return;
+        m_timer.stop();
+        drain();
+        m_notifier->setEnabled(true);
+    }
 
     // Linux timers are already precise to well below a millisecond.
     void beginTimerResolution() override {}
@@ -252,7 +271,7 @@ private:
             XGenericEventCookie* cookie = &event.xcookie;
             if (cookie->type != GenericEvent || cookie->extension != m_xiOpcode) continue;
             if (!XGetEventData(m_display, cookie)) continue;
-            if (cookie->evtype == XI_RawMotion && m_capture && m_capture->isCapturing()) {
+            if (cookie->evtype == XI_RawMotion && m_selected) {
                 const auto* raw = static_cast<const XIRawEvent*>(cookie->data);
                 m_capture->onRawInput(RawPacket::mouse, static_cast<RawDeviceHandle>(raw->sourceid));
             }
@@ -264,6 +283,7 @@ private:
     RawInputSupport m_support;
     Display* m_display = nullptr;
     int m_xiOpcode = -1;
+    bool m_selected = false;  // raw motion is selected: its events are counted
     std::unique_ptr<QSocketNotifier> m_notifier;
     QTimer m_timer;
 };

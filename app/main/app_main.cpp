@@ -7,8 +7,10 @@
 #include "app/main/quib_app.h"
 #include "app/main/window_preparation.h"
 #include "app/services/raw_mouse/raw_mouse_service.h"
+#include "app/services/sqlite_data_service/base.h"
 #include "zembrix/engine.h"
 #include "zembrix/platform_services.h"
+#include "zembrix/sdl_audio_engine.h"
 #include "zembrix/window_manager.h"
 
 namespace quib {
@@ -57,6 +59,10 @@ void main(zembrix::Engine& engine, const QStringList& /*arguments*/) {
     console() << "Initializing SQLite database factory" << Qt::endl;
     // Loads the SQLite library once, on this thread, before any store opens a file.
     { SQLite::Database loader(":memory:", SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE); }
+    // The process-wide settings store and audio engine; the store opens its file
+    // at the first request, the engine its device when a screen starts it.
+    services.settings = &sharedSettingsStore();
+    services.audio = &zembrix::SdlAudioEngine::shared();
 
     // One raw mouse service for the process; it lives as long as the root widget.
     auto* rawMouse = new RawMouseService(engine.messageBus().appSide(), engine.stopwatch());

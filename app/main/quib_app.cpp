@@ -6,6 +6,7 @@
 #include "app/pages/home/home_page.h"
 #include "app/pages/interim/interim_page.h"
 #include "app/pages/polling/polling_page.h"
+#include "app/pages/settings/settings_page.h"
 #include "app/ui/theme.h"
 #include "zembrix/navigator.h"
 
@@ -36,7 +37,8 @@ void QuibApp::addRoutes() {
     interim("/latency", "Latency Test", testScreenShortcuts());
     interim("/precision", "Precision Test", testScreenShortcuts());
     interim("/memory", "Simple Memory Test", testScreenShortcuts());
-    interim("/settings", "Settings", backOnlyShortcuts());
+    m_navigator->addRoute(QStringLiteral("/settings"),
+                          [&services](zembrix::Navigator& nav) { return new SettingsPage(nav, services); });
     interim("/about", "About", backOnlyShortcuts());
 }
 

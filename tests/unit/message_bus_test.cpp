@@ -18,7 +18,7 @@ using namespace std::string_literals;
 // object and run the queued deliveries by hand.
 class MessageBusTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { quib::testing::ensureCoreApplication(); }
+    static void SetUpTestSuite() { quib::testing::ensureQtApplication(); }
     static void deliver() { quib::testing::deliverPostedEvents(); }
 
     MessageBus bus;

@@ -25,7 +25,7 @@ using Counts = std::vector<std::int32_t>;
 // exactly as the polling page's source drives it.
 class RawMouseCaptureTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { quib::testing::ensureCoreApplication(); }
+    static void SetUpTestSuite() { quib::testing::ensureQtApplication(); }
 
     MethodResponse call(const std::string& method) {
         MethodResponse response = MethodResponse::failure("unanswered", "no reply arrived");

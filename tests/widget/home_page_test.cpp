@@ -14,6 +14,8 @@
 #include "zembrix/message_bus.h"
 #include "app/ui/app_footer.h"
 #include "zembrix/navigator.h"
+#include "tests/support/fake_settings_store.h"
+#include "zembrix/testing/fake_audio_engine.h"
 #include "zembrix/testing/fake_clock.h"
 #include "zembrix/testing/scripted_random.h"
 
@@ -29,6 +31,8 @@ protected:
         services.frameTimings = &frames;
         services.makeRandom = [] { return std::make_unique<zembrix::testing::ScriptedRandom>(); };
         services.rawMouse = &rawMouse;
+        services.settings = &settings;
+        services.audio = &audio;
         app = std::make_unique<QuibApp>(std::move(services));
         app->resize(1280, 800);
         app->show();
@@ -52,6 +56,8 @@ protected:
     // The polling screen asks it for raw input; no runner answers here.
     zembrix::MessageBus bus;
     RawMouseService rawMouse{bus.appSide(), clock};
+    testing::FakeSettingsStore settings;
+    zembrix::testing::FakeAudioEngine audio;
     std::unique_ptr<QuibApp> app;
 };
 

@@ -1,0 +1,104 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace zembrix {
+class AudioEngine;
+}
+
+namespace quib {
+
+class SettingsStore;
+
+namespace settings {
+
+// The audio parameters one change stores and restarts the engine with.
+struct AudioChoice {
+    int sampleRate = 0;
+    int bufferSize = 0;
+};
+
+// Applies changes one after the other, in the order they were made: stores both
+// keys, restarts the engine, and reports the outcome. It lives until its last
+// change is done, even when the screen that made the changes has closed.
+class ApplyQueue : public std::enable_shared_from_this<ApplyQueue> {
+public:
+    using Finished = std::function<void(const AudioChoice&, std::optional<QString> error)>;
+
+    ApplyQueue(SettingsStore& store, zembrix::AudioEngine& audio) : m_store(store), m_audio(audio) {}
+
+    void enqueue(AudioChoice choice);
+    // Told the outcome of each change; cleared when nobody is left to show it.
+    void setOnFinished(Finished finished) { m_finished = std::move(finished); }
+
+private:
+    void runNext();
+    void storeBufferSize(const AudioChoice& choice);
+    void restartEngine(const AudioChoice& choice);
+    void finish(const AudioChoice& choice, std::optional<QString> error);
+
+    SettingsStore& m_store;
+    zembrix::AudioEngine& m_audio;
+    std::vector<AudioChoice> m_pending;
+    bool m_busy = false;
+    Finished m_finished;
+};
+
+}  // namespace settings
+
+// The settings screen's state: the chosen sample rate and buffer size, loading,
+// and the status line. Every change ends in one call of `changed`.
+class SettingsPageState {
+public:
+    static constexpr std::array<int, 3> kSampleRates{22050, 44100, 48000};
+    static constexpr std::array<int, 5> kBufferSizes{64, 128, 256, 512, 1024};
+    static constexpr int kDefaultSampleRate = 48000;
+    static constexpr int kDefaultBufferSize = 256;
+    static constexpr int kChannels = 2;
+
+    // `context` is the screen: reads that finish after it has gone are dropped.
+    SettingsPageState(SettingsStore& store, zembrix::AudioEngine& audio, QObject* context,
+                      std::function<void()> changed);
+    ~SettingsPageState();
+    SettingsPageState(const SettingsPageState&) = delete;
+    SettingsPageState& operator=(const SettingsPageState&) = delete;
+
+    void loadSettings();
+    void onSampleRateChanged(std::optional<int> value);
+    void onBufferSizeChanged(std::optional<int> value);
+    // "256 samples (~5.3 ms)" at the chosen sample rate.
+    QString bufferLabel(int bufferSize) const;
+
+    int sampleRate() const { return m_sampleRate; }
+    int bufferSize() const { return m_bufferSize; }
+    bool loading() const { return m_loading; }
+    const std::optional<QString>& statusMessage() const { return m_statusMessage; }
+    bool statusIsError() const { return m_statusIsError; }
+
+    // "Audio reinitialized: 48000 Hz / 256 samples (~5.3 ms)"
+    static QString reinitializedText(int sampleRate, int bufferSize);
+    static QString millisecondsText(int bufferSize, int sampleRate);
+
+private:
+    void saveAndReinit();
+    void setStatus(std::optional<QString> message, bool isError);
+
+    SettingsStore& m_store;
+    zembrix::AudioEngine& m_audio;
+    QObject* m_context = nullptr;
+    std::function<void()> m_changed;
+    std::shared_ptr<settings::ApplyQueue> m_applies;
+
+    int m_sampleRate = kDefaultSampleRate;
+    int m_bufferSize = kDefaultBufferSize;
+    bool m_loading = true;
+    std::optional<QString> m_statusMessage;
+    bool m_statusIsError = false;
+};
+
+}  // namespace quib

@@ -1,0 +1,104 @@
+#include "app/services/sqlite_data_service/base.h"
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Transaction.h>
+
+#include <QDir>
+#include <cstdio>
+#include <stdexcept>
+
+#include "app/services/sqlite_data_service/settings_error.h"
+#include "zembrix/platform_services.h"
+
+namespace quib {
+
+SQLiteDataProvider::SQLiteDataProvider(Options options) : m_options(std::move(options)) {
+    // Start opening at once; a request made meanwhile waits for this open and
+    // shares its connection. A failure here is reported to the next request,
+    // which opens again.
+    m_worker.post([this] {
+        try {
+            database();
+        } catch (const std::exception&) {
+        }
+    });
+}
+
+SQLiteDataProvider::~SQLiteDataProvider() = default;
+
+SQLiteDataProvider& SQLiteDataProvider::shared() {
+    static auto* provider = new SQLiteDataProvider(Options{
+        [] { return zembrix::applicationDataDirectory(); },
+        [](const QString& line) {
+            std::printf("%s\n", line.toLocal8Bit().constData());
+            std::fflush(stdout);
+        },
+    });
+    return *provider;
+}
+
+SQLite::Database& SQLiteDataProvider::database() {
+    if (!m_connection) m_connection = initDB();
+    return *m_connection;
+}
+
+QString SQLiteDataProvider::dbPath() {
+    QString directory;
+    try {
+        directory = m_options.directory();
+    } catch (const std::exception& error) {
+        throw SettingsError(QStringLiteral("No directory for the settings database: %1")
+                                .arg(QString::fromLocal8Bit(error.what())));
+    }
+    if (directory.isEmpty()) throw SettingsError(QStringLiteral("No directory for the settings database"));
+    if (!QDir().mkpath(directory)) {
+        throw SettingsError(
+            QStringLiteral("Cannot create the directory %1 for the settings database").arg(QDir::toNativeSeparators(directory)));
+    }
+    const QString path = QDir::toNativeSeparators(QDir(directory).filePath(QString::fromLatin1(kFileName)));
+    if (m_options.log) m_options.log(QStringLiteral("Using DB Path: ") + path);
+    return path;
+}
+
+std::unique_ptr<SQLite::Database> SQLiteDataProvider::initDB() {
+    const QString path = dbPath();
+    try {
+        auto db = std::make_unique<SQLite::Database>(path.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        const int version = db->execAndGet("PRAGMA user_version").getInt();
+        if (version != kSchemaVersion) {
+            SQLite::Transaction transaction(*db, SQLite::TransactionBehavior::EXCLUSIVE);
+            if (version == 0) {
+                initDbV1(*db);
+            }
+            // Older versions would be upgraded here, newer ones are opened as they
+            // are; neither needs any change to the one table today.
+            db->exec("PRAGMA user_version = 1");
+            transaction.commit();
+        }
+        return db;
+    } catch (const std::exception& error) {
+        // The connection closes as `db` goes; nothing is held, so the next request opens again.
+        throw SettingsError(QStringLiteral("Cannot open the settings database %1: %2")
+                                .arg(path, QString::fromUtf8(error.what())));
+    }
+}
+
+void SQLiteDataProvider::initDbV1(SQLite::Database& db) { db.exec(kCreateSettingsTable); }
+
+SettingsStore& sharedSettingsStore() {
+    class Forwarder final : public SettingsStore {
+    public:
+        void getSettings(const QString& key, SettingType type, QObject* context,
+                         std::function<void(SettingRead)> done) override {
+            SQLiteDataProvider::shared().getSettings(key, type, context, std::move(done));
+        }
+        void setSettings(const QString& key, const SettingValue& value, QObject* context,
+                         std::function<void(std::optional<QString>)> done) override {
+            SQLiteDataProvider::shared().setSettings(key, value, context, std::move(done));
+        }
+    };
+    static Forwarder forwarder;
+    return forwarder;
+}
+
+}  // namespace quib

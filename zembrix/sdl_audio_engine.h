@@ -1,0 +1,109 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <map>
+#include <set>
+#include <optional>
+
+#include "zembrix/audio_engine.h"
+#include "zembrix/serial_worker.h"
+#include "zembrix/sine_mixer.h"
+
+namespace zembrix {
+
+// The audio engine on SDL2's audio device with our own sine mixer.
+//
+// The device runs for as long as the engine is initialised and its callback
+// renders the mixer, silence included, so that a tone starts at the next buffer.
+// Opening and closing the device happen on a worker thread of the engine (a
+// device can take a while to open); their completions come back on the UI
+// thread. Every other call is made on the UI thread and only queues a command
+// for the mixer, which the callback picks up without locking.
+class SdlAudioEngine final : public AudioEngine {
+public:
+    static constexpr int kMaxActiveVoices = 16;
+    static constexpr int kMaxSources = SineMixer::kSourceSlots;
+
+    // What the device layer granted; SDL may change the buffer size.
+    struct DeviceInfo {
+        QString driver;
+        int sampleRate = 0;
+        int bufferFrames = 0;
+        int channels = 0;
+    };
+
+    // Sees every buffer handed to the device, right after it is mixed (for
+    // measurements). Runs on the audio thread; set it only while the engine is down.
+    using OutputTap = void (*)(void* user, const float* samples, int frames, int channels);
+
+    // Must be created on the UI thread.
+    SdlAudioEngine();
+    ~SdlAudioEngine() override;
+    SdlAudioEngine(const SdlAudioEngine&) = delete;
+    SdlAudioEngine& operator=(const SdlAudioEngine&) = delete;
+
+    // The process-wide engine, created at first use (on the UI thread) and kept
+    // until the process ends.
+    static SdlAudioEngine& shared();
+
+    bool isInitialized() const override { return m_running; }
+    // Opens the default output device with 32-bit float samples. When the engine
+    // is already running it is shut down first.
+    void initialize(int sampleRate, int bufferFrames, int channels, QObject* context,
+                    std::function<void(std::optional<AudioError>)> done) override;
+    void shutdown() override;
+    // Super-wave mode is not supported and detune has no effect without it; the
+    // scale is the tone's amplitude at volume 1.
+    std::optional<AudioSourceHandle> createWaveformSource(Waveform waveform, bool superWave, double scale,
+                                                          double detune, AudioError* error = nullptr) override;
+    void setWaveformFrequency(AudioSourceHandle source, double frequencyHz) override;
+    void play(AudioSourceHandle source, double volume, QObject* context,
+              std::function<void(PlayResult)> done) override;
+    void stop(AudioVoiceHandle voice) override;
+    void disposeSource(AudioSourceHandle source) override;
+
+    // The running device's granted format (UI thread).
+    std::optional<DeviceInfo> deviceInfo() const { return m_running ? std::optional(m_info) : std::nullopt; }
+    int activeVoices() const { return static_cast<int>(m_voices.size()); }
+    void setOutputTap(OutputTap tap, void* user);
+
+private:
+    struct OpenResult {
+        std::optional<AudioError> error;
+        DeviceInfo info;
+    };
+
+    // Worker thread.
+    OpenResult openDevice(int sampleRate, int bufferFrames, int channels);
+    void closeDevice();
+    static void renderCallback(void* user, std::uint8_t* stream, int length);
+
+    // UI thread.
+    void releaseEverything();
+    void jobDone(bool deviceOpen, const DeviceInfo& info);
+    bool submit(const SineMixer::Command& command);
+
+    SineMixer m_mixer;
+    OutputTap m_tap = nullptr;
+    void* m_tapUser = nullptr;
+    int m_channels = 2;   // read by the callback; written only while no device runs
+
+    // UI thread state.
+    bool m_running = false;
+    int m_jobsInFlight = 0;
+    DeviceInfo m_info;
+    AudioSourceHandle m_nextSource = 1;
+    AudioVoiceHandle m_nextVoice = 1;
+    std::set<AudioSourceHandle> m_sources;
+    std::map<AudioVoiceHandle, AudioSourceHandle> m_voices;   // playing voice -> its source
+
+    // Worker thread state.
+    std::uint32_t m_device = 0;
+    bool m_subsystemStarted = false;
+
+    UiThreadPoster m_ui;
+    SerialWorker m_worker;   // last: stops (closing the device) before the rest goes
+};
+
+}  // namespace zembrix

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace zembrix {
+
+// Runs jobs one at a time, in the order they were posted, on a thread of its own.
+// Destruction runs the jobs already posted, then joins the thread.
+class SerialWorker {
+public:
+    SerialWorker();
+    ~SerialWorker();
+    SerialWorker(const SerialWorker&) = delete;
+    SerialWorker& operator=(const SerialWorker&) = delete;
+
+    void post(std::function<void()> job);
+
+private:
+    void run();
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<std::function<void()>> m_jobs;
+    bool m_stopping = false;
+    std::thread m_thread;   // last: starts once the fields above exist
+};
+
+// Hands callables from any thread to the thread that created it (the UI thread),
+// where they run in the order posted. Whatever is still queued when it is
+// destroyed is dropped.
+class UiThreadPoster {
+public:
+    UiThreadPoster();
+    ~UiThreadPoster();
+    UiThreadPoster(const UiThreadPoster&) = delete;
+    UiThreadPoster& operator=(const UiThreadPoster&) = delete;
+
+    void post(std::function<void()> callable) const;
+
+private:
+    std::unique_ptr<QObject> m_receiver;
+};
+
+// Wraps a completion so that it does nothing once its context object is gone.
+// Build it on the UI thread; call it there. A null context never drops the call.
+template <typename... Args>
+std::function<void(Args...)> guardedByContext(QObject* context, std::function<void(Args...)> done) {
+    if (!done) return [](Args...) {};
+    if (context == nullptr) return done;
+    return [guard = QPointer<QObject>(context), done = std::move(done)](Args... args) {
+        if (guard) done(std::move(args)...);
+    };
+}
+
+}  // namespace zembrix
