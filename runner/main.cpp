@@ -5,6 +5,7 @@
 #include "app/main/app_main.h"
 #include "app/ui/theme.h"
 #include "runner/process_setup.h"
+#include "runner/termination_signals.h"
 #include "runner/window_geometry.h"
 #include "runner/zembrix_window.h"
 
@@ -33,6 +34,8 @@ int main(int argc, char** argv) {
     QApplication::setOrganizationName(QStringLiteral("Zarvo"));
     QApplication::setApplicationVersion(QStringLiteral(QUIB_VERSION_TEXT));
     quib::theme::apply(application);
+    // A quit asked for from outside still closes the window properly (and so ends a raw capture).
+    quib::runner::quitOnTerminationRequests();
 
     int exitCode = 0;
     {

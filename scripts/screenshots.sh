@@ -9,7 +9,7 @@ out=$(realpath -m "${1:-screenshots}")
 mkdir -p "$out"
 bash scripts/setup.sh
 cmake --preset release >/dev/null
-cmake --build --preset release --target quib >/dev/null
+cmake --build --preset release --target quib xtest_motion >/dev/null
 
 display=70
 while [ -e "/tmp/.X${display}-lock" ] || [ -e "/tmp/.X11-unix/X${display}" ]; do display=$((display + 1)); done
@@ -56,6 +56,14 @@ open_latency; shot latency_idle; key Escape
 open_memory; shot memory_setup; key Escape
 open_precision; shot precision_setup; key Escape
 open_polling; shot polling_setup; key Escape
+# Polling runs fed with XTest motion (1000 Hz) over the running view: chips 3s and
+# Framework, START; a Framework run mid-way, then a Raw run to its results.
+inject() { xdotool mousemove $((X + 640)) $((Y + 300)); ./build/release/tests/e2e/xtest_motion 1000 "$1" >/dev/null & }
+open_polling; click 551 385 0.2; click 728 478 0.2; click 640 568 0.2
+inject 1500; sleep 1.2; shot polling_running_framework; wait $!; key Escape
+open_polling; click 551 385 0.2; click 621 478 0.2; click 640 568 0.2
+inject 3300; sleep 1.2; shot polling_running; wait $!; sleep 0.8; shot polling_results
+key s; click 640 568 0.2; sleep 3.4; shot polling_not_enough_data; key Escape
 open_settings; sleep 0.5; shot settings; key Escape
 open_about; sleep 0.5; shot about; key Escape
 

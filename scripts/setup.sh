@@ -15,6 +15,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils xdotool imagemagick
   pulseaudio pulseaudio-utils sox openssl python3
+  dbus at-spi2-core python3-gi gir1.2-atspi-2.0
   mingw-w64
   # reading the app through AT-SPI, as assistive technology does
   dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0

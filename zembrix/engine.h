@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "zembrix/frame_timings.h"
+#include "zembrix/message_bus.h"
 #include "zembrix/platform_info.h"
 #include "zembrix/qt_scheduler.h"
 #include "zembrix/stopwatch.h"
@@ -28,6 +29,8 @@ public:
     Scheduler& scheduler() { return m_scheduler; }
     FrameTimings& frameTimings() { return m_frames; }
     WindowManager& windowManager() { return *m_windowManager; }
+    // The bus between the runner (platformSide) and the app (appSide).
+    MessageBus& messageBus() { return m_messageBus; }
     PlatformInfo platformInfo() const;
 
     void setRootWidget(QWidget* root);
@@ -39,6 +42,7 @@ private:
     FrameTimings m_frames;
     QtScheduler m_scheduler{m_frames};
     std::unique_ptr<WindowManager> m_windowManager;
+    MessageBus m_messageBus;
     QWidget* m_root = nullptr;
 };
 

@@ -6,6 +6,7 @@
 
 #include "app/main/quib_app.h"
 #include "app/main/window_preparation.h"
+#include "app/services/raw_mouse/raw_mouse_service.h"
 #include "app/services/sqlite_data_service/base.h"
 #include "zembrix/engine.h"
 #include "zembrix/platform_services.h"
@@ -63,7 +64,12 @@ void main(zembrix::Engine& engine, const QStringList& /*arguments*/) {
     services.settings = &sharedSettingsStore();
     services.audio = &zembrix::SdlAudioEngine::shared();
 
-    engine.setRootWidget(new QuibApp(std::move(services)));
+    // One raw mouse service for the process; it lives as long as the root widget.
+    auto* rawMouse = new RawMouseService(engine.messageBus().appSide(), engine.stopwatch());
+    services.rawMouse = rawMouse;
+    auto* root = new QuibApp(std::move(services));
+    rawMouse->setParent(root);
+    engine.setRootWidget(root);
 }
 
 }  // namespace quib

@@ -16,6 +16,7 @@ class UrlLauncher;
 
 namespace quib {
 
+class RawMouseService;
 class SettingsStore;
 
 // The process-wide services the screens use, handed to them by the composition
@@ -29,6 +30,7 @@ struct AppServices {
     zembrix::UrlLauncher* urlLauncher = nullptr;
     zembrix::AudioEngine* audio = nullptr;
     SettingsStore* settings = nullptr;
+    RawMouseService* rawMouse = nullptr;
 };
 
 }  // namespace quib

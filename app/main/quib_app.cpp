@@ -5,6 +5,7 @@
 
 #include "app/pages/home/home_page.h"
 #include "app/pages/interim/interim_page.h"
+#include "app/pages/polling/polling_page.h"
 #include "app/pages/settings/settings_page.h"
 #include "app/ui/theme.h"
 #include "zembrix/navigator.h"
@@ -25,6 +26,8 @@ void QuibApp::addRoutes() {
     const AppServices& services = m_services;
     m_navigator->addRoute(QStringLiteral("/"),
                           [&services](zembrix::Navigator& nav) { return new HomePage(nav, services); });
+    m_navigator->addRoute(QStringLiteral("/polling"),
+                          [&services](zembrix::Navigator& nav) { return new PollingPage(nav, services); });
 
     auto interim = [this, &services](const char* route, const char* title, ShortcutList shortcuts) {
         m_navigator->addRoute(QString::fromLatin1(route), [&services, title, shortcuts](zembrix::Navigator& nav) {
@@ -32,7 +35,6 @@ void QuibApp::addRoutes() {
         });
     };
     interim("/latency", "Latency Test", testScreenShortcuts());
-    interim("/polling", "Polling Rate", testScreenShortcuts());
     interim("/precision", "Precision Test", testScreenShortcuts());
     interim("/memory", "Simple Memory Test", testScreenShortcuts());
     m_navigator->addRoute(QStringLiteral("/settings"),

@@ -10,6 +10,8 @@
 #include "app/main/quib_app.h"
 #include "app/pages/home/game_card.h"
 #include "app/pages/home/home_page.h"
+#include "app/services/raw_mouse/raw_mouse_service.h"
+#include "zembrix/message_bus.h"
 #include "app/ui/app_footer.h"
 #include "zembrix/navigator.h"
 #include "tests/support/fake_settings_store.h"
@@ -28,6 +30,7 @@ protected:
         services.scheduler = &clock;
         services.frameTimings = &frames;
         services.makeRandom = [] { return std::make_unique<zembrix::testing::ScriptedRandom>(); };
+        services.rawMouse = &rawMouse;
         services.settings = &settings;
         services.audio = &audio;
         app = std::make_unique<QuibApp>(std::move(services));
@@ -50,6 +53,9 @@ protected:
 
     zembrix::testing::FakeClock clock;
     zembrix::FrameTimings frames;
+    // The polling screen asks it for raw input; no runner answers here.
+    zembrix::MessageBus bus;
+    RawMouseService rawMouse{bus.appSide(), clock};
     testing::FakeSettingsStore settings;
     zembrix::testing::FakeAudioEngine audio;
     std::unique_ptr<QuibApp> app;

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "app/services/raw_mouse/event_source.h"
+#include "app/services/raw_mouse/raw_mouse_capability.h"
+
+namespace quib {
+class RawMouseService;
+}
+
+namespace quib::polling {
+
+enum class Phase { setup, running, results };
+
+inline constexpr std::array<int, 3> kDurationChoices{3, 5, 10};
+inline constexpr int kDefaultDurationSeconds = 5;
+
+// The polling screen's state: phase, the setup choices, the probe's outcome and
+// the last run. Every change ends in one onChanged call.
+class PollingPageState final {
+public:
+    PollingPageState(RawMouseService& rawMouse, std::function<void()> onChanged);
+    PollingPageState(const PollingPageState&) = delete;
+    PollingPageState& operator=(const PollingPageState&) = delete;
+
+    // Asks for the raw-input capability (the service probes only the first time).
+    void checkCapability();
+    // Resolves a source for the mode only to learn its label, then shows a fresh run.
+    void startTest();
+    // The running view's onFinish.
+    void finishTest(std::vector<std::int64_t> timestamps);
+    // Back to setup; the run's timestamps are dropped.
+    void reset();
+    void setDurationSeconds(int seconds);
+    void setMode(PollingMode mode);
+
+    Phase phase() const { return m_phase; }
+    int durationSeconds() const { return m_durationSeconds; }
+    PollingMode mode() const { return m_mode; }
+    const std::optional<RawMouseCapability>& capability() const { return m_capability; }
+    const std::vector<std::int64_t>& timestamps() const { return m_timestamps; }
+    std::int64_t runCounter() const { return m_runCounter; }
+    const QString& sourceLabel() const { return m_sourceLabel; }
+
+private:
+    void changed();
+
+    RawMouseService& m_rawMouse;
+    std::function<void()> m_onChanged;
+    // Answers that arrive after the screen has gone are dropped with it.
+    QObject m_context;
+
+    Phase m_phase = Phase::setup;
+    int m_durationSeconds = kDefaultDurationSeconds;
+    PollingMode m_mode = PollingMode::automatic;
+    std::optional<RawMouseCapability> m_capability;
+    std::vector<std::int64_t> m_timestamps;
+    std::int64_t m_runCounter = 0;
+    QString m_sourceLabel;
+};
+
+}  // namespace quib::polling

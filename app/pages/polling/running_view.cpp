@@ -1,0 +1,96 @@
+#include "app/pages/polling/running_view.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPropertyAnimation>
+#include <QVBoxLayout>
+
+#include "app/main/app_services.h"
+#include "app/pages/polling/polling_style.h"
+#include "app/services/raw_mouse/framework_source.h"
+#include "app/ui/theme.h"
+#include "zembrix/numbers.h"
+
+namespace quib::polling {
+
+RunningView::RunningView(RunningViewConfig config, const AppServices& services, QWidget* parent) : QWidget(parent) {
+    // Every pointer move over the view counts, including those over its labels.
+    setMouseTracking(true);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(24, 24, 24, 24);
+    column->setSpacing(0);
+    column->addStretch(1);
+
+    const QString sourceLabel = config.sourceLabel;
+    if (sourceLabel == FrameworkEventSource::kLabel()) {
+        m_banner = makeLabel(QStringLiteral("Events may be coalesced by the compositor"), 14, QFont::Medium, kWarning);
+        m_banner->setStyleSheet(QStringLiteral("color: %1; background: %2; border: 1px solid %3; border-radius: 12px;"
+                                               " padding: 10px 20px;")
+                                    .arg(theme::css(kWarning), theme::css(QColor(255, 167, 38, 28)),
+                                         theme::css(QColor(255, 167, 38, 110))));
+        column->addWidget(m_banner, 0, Qt::AlignHCenter);
+        column->addSpacing(28);
+    }
+
+    m_countdown = makeLabel(QString(), 96, QFont::Black, Qt::white);
+    column->addWidget(m_countdown);
+    column->addSpacing(4);
+
+    m_prompt = makeLabel(QStringLiteral("MOVE YOUR MOUSE"), 18, QFont::Bold, kAccent, 5.0);
+    m_promptOpacity = new QGraphicsOpacityEffect(m_prompt);
+    m_promptOpacity->setOpacity(1.0);
+    m_prompt->setGraphicsEffect(m_promptOpacity);
+    m_promptFade = new QPropertyAnimation(m_promptOpacity, "opacity", this);
+    m_promptFade->setDuration(kPromptFadeMs);
+    column->addWidget(m_prompt);
+    column->addSpacing(40);
+
+    m_liveRate = makeLabel(QString(), 52, QFont::Bold, kAccent);
+    column->addWidget(m_liveRate);
+    column->addSpacing(8);
+    m_samples = makeLabel(QString(), 16, QFont::Normal, theme::white(140));
+    column->addWidget(m_samples);
+
+    if (!sourceLabel.isEmpty()) {
+        column->addSpacing(6);
+        m_source = makeLabel(QStringLiteral("Source: ") + sourceLabel, 13, QFont::Normal, theme::white(95));
+        column->addWidget(m_source);
+    }
+    column->addStretch(1);
+
+    for (QLabel* label : findChildren<QLabel*>()) label->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    m_state = std::make_unique<RunningViewState>(std::move(config), *services.stopwatch, *services.scheduler,
+                                                 *services.rawMouse, [this] { render(); });
+    render();
+}
+
+RunningView::~RunningView() = default;
+
+void RunningView::dispose() { m_state->dispose(); }
+
+void RunningView::mouseMoveEvent(QMouseEvent* event) {
+    if (event->buttons() == Qt::NoButton) m_state->onHover();
+    QWidget::mouseMoveEvent(event);
+}
+
+void RunningView::render() {
+    m_countdown->setText(QString::number(m_state->secondsLeft()));
+    const double hz = m_state->liveHz();
+    m_liveRate->setText(hz > 0.0 ? QString::number(zembrix::roundHalfAwayFromZero(hz)) + QStringLiteral(" Hz")
+                                 : QStringLiteral("\u2014 Hz"));
+    m_samples->setText(QString::number(m_state->timestamps().size()) + QStringLiteral(" samples"));
+
+    const double target = m_state->isMoving() ? kPromptMovingOpacity : 1.0;
+    if (target != m_promptTarget) {
+        m_promptTarget = target;
+        m_promptFade->stop();
+        m_promptFade->setStartValue(m_promptOpacity->opacity());
+        m_promptFade->setEndValue(target);
+        m_promptFade->start();
+    }
+}
+
+}  // namespace quib::polling

@@ -1,0 +1,90 @@
+#include "app/pages/polling/running_view_state.h"
+
+#include "app/services/raw_mouse/raw_mouse_service.h"
+
+namespace quib::polling {
+
+RunningViewState::RunningViewState(RunningViewConfig config, const zembrix::Stopwatch& clock,
+                                   zembrix::Scheduler& scheduler, RawMouseService& rawMouse,
+                                   std::function<void()> onChanged)
+    : m_config(std::move(config)), m_clock(clock), m_rawMouse(rawMouse), m_onChanged(std::move(onChanged)) {
+    m_remainingMs = static_cast<std::int64_t>(m_config.durationSeconds) * 1000;
+    m_runClockStartMicros = m_clock.elapsedMicros();
+    m_ticker = scheduler.periodic(kTickInterval, [this] { tick(); });
+    initSource();
+}
+
+RunningViewState::~RunningViewState() { dispose(); }
+
+std::int64_t RunningViewState::runClockMillis() const {
+    return (m_clock.elapsedMicros() - m_runClockStartMicros) / 1000;
+}
+
+std::int64_t RunningViewState::secondsLeft() const {
+    return m_remainingMs <= 0 ? 0 : (m_remainingMs + 999) / 1000;
+}
+
+void RunningViewState::initSource() {
+    m_rawMouse.resolveSource(m_config.mode, &m_context, [this](std::unique_ptr<PollingEventSource> source) {
+        if (m_disposed) return;  // neither kept nor started
+        m_source = std::move(source);
+        if (m_source->deliversEvents()) {
+            m_sourceStarted = true;
+            m_source->start([this](const std::vector<std::int64_t>& batch) { onBatch(batch); });
+        }
+    });
+}
+
+void RunningViewState::onBatch(const std::vector<std::int64_t>& batch) {
+    if (m_disposed) return;
+    m_timestamps.insert(m_timestamps.end(), batch.begin(), batch.end());
+    if (!batch.empty()) m_lastEventMs = batch.back();
+}
+
+void RunningViewState::onHover() {
+    // Once a source delivers the events itself, pointer moves are not counted twice.
+    if (!m_sourceStarted && !m_disposed && !m_finished) recordEvent();
+}
+
+void RunningViewState::recordEvent() {
+    const std::int64_t t = runClockMillis();
+    m_timestamps.push_back(t);
+    m_lastEventMs = t;
+}
+
+double RunningViewState::liveRate(std::span<const std::int64_t> timestamps, std::int64_t nowMs) {
+    const std::int64_t from = nowMs - kLiveWindowMs;
+    std::size_t count = 0;
+    for (auto it = timestamps.rbegin(); it != timestamps.rend() && *it >= from; ++it) ++count;
+    return static_cast<double>(count) / (static_cast<double>(kLiveWindowMs) / 1000.0);
+}
+
+void RunningViewState::tick() {
+    if (m_disposed || m_finished) return;
+    const std::int64_t now = runClockMillis();
+    const std::int64_t left = static_cast<std::int64_t>(m_config.durationSeconds) * 1000 - now;
+    if (left > 0) {
+        m_liveHz = liveRate(m_timestamps, now);
+        m_remainingMs = left;
+        m_isMoving = (now - m_lastEventMs) < kMovingWithinMs;
+        if (m_onChanged) m_onChanged();
+        return;
+    }
+    // Time is up: the readout keeps the values of the previous tick.
+    m_finished = true;
+    m_ticker->cancel();
+    if (m_source) m_source->stop();
+    if (m_config.onFinish) {
+        auto onFinish = m_config.onFinish;  // the page may dispose this state from inside
+        onFinish(m_timestamps);
+    }
+}
+
+void RunningViewState::dispose() {
+    if (m_disposed) return;
+    m_disposed = true;
+    if (m_ticker) m_ticker->cancel();
+    if (m_source) m_source->stop();
+}
+
+}  // namespace quib::polling

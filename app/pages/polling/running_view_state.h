@@ -1,0 +1,96 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "app/services/raw_mouse/event_source.h"
+#include "zembrix/scheduler.h"
+#include "zembrix/stopwatch.h"
+
+namespace quib {
+class RawMouseService;
+}
+
+namespace quib::polling {
+
+// What the page gives a running view.
+struct RunningViewConfig {
+    int durationSeconds = 5;
+    PollingMode mode = PollingMode::automatic;
+    // The label of the source the page resolved when it started the run; may be empty.
+    QString sourceLabel;
+    // Receives the recorded event times once, when the time is up.
+    std::function<void(std::vector<std::int64_t>)> onFinish;
+};
+
+// One run of the polling test: records event times for the chosen duration and
+// keeps the live readout, refreshed by a 100 ms ticker. Events only append to the
+// list; nothing is redrawn per event. Destroying the state disposes it.
+class RunningViewState final {
+public:
+    static constexpr std::chrono::milliseconds kTickInterval{100};
+    static constexpr std::int64_t kLiveWindowMs = 500;
+    static constexpr std::int64_t kMovingWithinMs = 300;
+
+    // onChanged runs after every tick that updates the readout.
+    RunningViewState(RunningViewConfig config, const zembrix::Stopwatch& clock, zembrix::Scheduler& scheduler,
+                     RawMouseService& rawMouse, std::function<void()> onChanged);
+    ~RunningViewState();
+    RunningViewState(const RunningViewState&) = delete;
+    RunningViewState& operator=(const RunningViewState&) = delete;
+
+    // A pointer move with no button held, over the view.
+    void onHover();
+    // Cancels the ticker and stops the source; later batches and ticks are ignored.
+    void dispose();
+
+    const RunningViewConfig& config() const { return m_config; }
+    const std::vector<std::int64_t>& timestamps() const { return m_timestamps; }
+    std::int64_t lastEventMs() const { return m_lastEventMs; }
+    std::int64_t remainingMs() const { return m_remainingMs; }
+    // The countdown: remaining seconds rounded up (4901 ms -> 5).
+    std::int64_t secondsLeft() const;
+    double liveHz() const { return m_liveHz; }
+    bool isMoving() const { return m_isMoving; }
+    bool sourceStarted() const { return m_sourceStarted; }
+    const PollingEventSource* source() const { return m_source.get(); }
+    bool isFinished() const { return m_finished; }
+    bool isDisposed() const { return m_disposed; }
+
+    // Events per second over the last 500 ms before nowMs, counted from the end of
+    // the list and stopping at the first older entry.
+    static double liveRate(std::span<const std::int64_t> timestamps, std::int64_t nowMs);
+
+private:
+    std::int64_t runClockMillis() const;
+    void initSource();
+    void onBatch(const std::vector<std::int64_t>& batch);
+    void recordEvent();
+    void tick();
+
+    RunningViewConfig m_config;
+    const zembrix::Stopwatch& m_clock;
+    RawMouseService& m_rawMouse;
+    std::function<void()> m_onChanged;
+    // Callbacks addressed to this state are dropped once it is gone.
+    QObject m_context;
+
+    std::int64_t m_runClockStartMicros = 0;
+    std::vector<std::int64_t> m_timestamps;
+    zembrix::TimerPtr m_ticker;
+    std::int64_t m_lastEventMs = -9999;
+    std::int64_t m_remainingMs = 0;
+    double m_liveHz = 0.0;
+    bool m_isMoving = false;
+    std::unique_ptr<PollingEventSource> m_source;
+    bool m_sourceStarted = false;
+    bool m_finished = false;
+    bool m_disposed = false;
+};
+
+}  // namespace quib::polling

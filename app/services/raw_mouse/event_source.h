@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace quib {
+
+// How the polling test takes its event times. `auto` is a C++ keyword, so the
+// first mode is named `automatic`; it behaves like `raw`.
+enum class PollingMode { automatic, raw, framework };
+
+// Where the polling test's event times come from.
+class PollingEventSource {
+public:
+    // One non-empty list of event times in whole milliseconds on the source's own
+    // clock (since start), in the order the source produced them.
+    using OnBatch = std::function<void(const std::vector<std::int64_t>& times)>;
+
+    virtual ~PollingEventSource() = default;
+
+    // "Raw" or "Framework", shown to the user.
+    virtual QString label() const = 0;
+    // True: after start the source delivers batches itself. False: it delivers
+    // nothing and the consumer records pointer moves on its own clock.
+    virtual bool deliversEvents() const = 0;
+    // At most once per source object.
+    virtual void start(OnBatch onBatch) = 0;
+    // Harmless when repeated or when the source was never started.
+    virtual void stop() = 0;
+};
+
+}  // namespace quib

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QObject>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "app/services/raw_mouse/event_source.h"
+#include "app/services/raw_mouse/raw_mouse_capability.h"
+#include "zembrix/message_bus.h"
+#include "zembrix/stopwatch.h"
+
+namespace quib {
+
+// The runner's raw mouse channels: requests, and the stream of per-period packet counts.
+inline constexpr const char* kRawMouseChannel = "quib/raw_mouse";
+inline constexpr const char* kRawMouseEventsChannel = "quib/raw_mouse_events";
+
+// Event times from every raw mouse report the runner captures. The runner sends
+// packet counts per 10 ms period, about every 50 ms; each batch of counts is
+// spread evenly over the time since the previous batch.
+class RawEventSource final : public PollingEventSource {
+public:
+    // Elements at or above this are event times in microseconds, not packet counts.
+    static constexpr std::int64_t kMicrosecondTimesFrom = 100000;
+
+    RawEventSource(zembrix::BinaryMessenger& messenger, const zembrix::Stopwatch& clock);
+    ~RawEventSource() override;
+    RawEventSource(const RawEventSource&) = delete;
+    RawEventSource& operator=(const RawEventSource&) = delete;
+
+    static QString kLabel() { return QStringLiteral("Raw"); }
+    QString label() const override { return kLabel(); }
+    bool deliversEvents() const override { return true; }
+    // Restarts the stopwatch, asks the runner to capture and subscribes to the counts.
+    void start(OnBatch onBatch) override;
+    // Cancels the subscription and asks the runner to stop; sent on every call.
+    void stop() override;
+
+    // Asks the runner whether raw input can be used. Every failure becomes a
+    // capability with supported false; done runs on the UI thread while context lives.
+    static void checkSupported(zembrix::BinaryMessenger& messenger, QObject* context,
+                               std::function<void(RawMouseCapability)> done);
+    static RawMouseCapability capabilityFromReply(const zembrix::MethodResponse& response);
+
+    // Appends the event times of one batch to out. Counts are spread over the time
+    // since the previous batch; a batch in the same millisecond as the previous one
+    // puts all its packets at nowMs. Elements of kMicrosecondTimesFrom or more make
+    // the batch a list of microsecond times instead.
+    static void appendBatchTimes(std::span<const std::int64_t> elements, std::int64_t lastBatchMs,
+                                 std::int64_t nowMs, std::vector<std::int64_t>& out);
+
+    // The handler for one event of the stream: a list of integers; anything else is ignored.
+    void handleEvent(const zembrix::EncodableValue& event);
+
+    std::int64_t lastBatchMs() const { return m_lastBatchMs; }
+    bool isSubscribed() const { return m_subscription != nullptr; }
+    std::int64_t stopwatchMillis() const;
+
+private:
+    const zembrix::Stopwatch& m_clock;
+    zembrix::MethodChannel m_methods;
+    zembrix::EventChannel m_events;
+    // Replies and events addressed to this source are dropped once it is gone.
+    QObject m_context;
+    std::unique_ptr<zembrix::EventChannel::Subscription> m_subscription;
+    OnBatch m_onBatch;
+    // The source's own stopwatch over the shared monotonic clock: stopped at 0 until start.
+    bool m_running = false;
+    std::int64_t m_startedAtMicros = 0;
+    std::int64_t m_stoppedElapsedMicros = 0;
+    std::int64_t m_lastBatchMs = 0;
+};
+
+}  // namespace quib

@@ -1,0 +1,182 @@
+#include "runner/raw_mouse_capture.h"
+
+#include <cstdio>
+#include <utility>
+
+namespace quib::runner {
+namespace {
+
+// Shared by every capture of the process and reset at each start: the packets
+// since the last rate line, when that line was written, and whether the
+// current capture's device has been described.
+std::atomic<std::uint64_t> packetsSinceLog{0};
+std::atomic<std::uint64_t> lastLogMs{0};
+std::atomic<bool> deviceLogged{false};
+
+constexpr std::size_t kRateLineBuffer = 256;
+constexpr std::size_t kDeviceLineBuffer = 512;
+
+// Formats into a fixed buffer like the system's own formatting would; a line
+// too long for it is cut, keeping its final line feed.
+template <std::size_t N, typename... Args>
+std::string formatLine(const char* format, Args... args) {
+    char buffer[N];
+    const int written = std::snprintf(buffer, N, format, args...);
+    if (written < 0) return {};
+    if (static_cast<std::size_t>(written) >= N) buffer[N - 2] = '\n';
+    return buffer;
+}
+
+}  // namespace
+
+RawMouseCapture::RawMouseCapture(std::unique_ptr<RawMouseOs> os) : m_os(std::move(os)) { m_os->bind(*this); }
+
+RawMouseCapture::~RawMouseCapture() {
+    m_eventSink = nullptr;
+    stopCapture();
+}
+
+RawMouseReply RawMouseCapture::handleMethodCall(const std::string& method) {
+    if (method == "isSupported") {
+        const RawInputSupport support = m_os->support();
+        zembrix::EncodableMap reply{{"supported", support.supported}};
+        if (!support.supported) {
+            reply.emplace("reason", support.reason);
+            if (!support.detail.empty()) reply.emplace("detail", support.detail);
+        }
+        return {true, std::move(reply)};
+    }
+    if (method == "startCapture") {
+        startCapture();
+        return {true, {}};
+    }
+    if (method == "stopCapture") {
+        stopCapture();
+        return {true, {}};
+    }
+    return {false, {}};
+}
+
+void RawMouseCapture::listen(EventSender sender) { m_eventSink = std::move(sender); }
+
+std::optional<RawMouseStreamError> RawMouseCapture::cancel() {
+    if (!m_eventSink) return RawMouseStreamError{"error", "No active stream to cancel"};
+    m_eventSink = nullptr;
+    return std::nullopt;
+}
+
+void RawMouseCapture::startCapture() {
+    if (m_capturing) return;
+    packetsSinceLog.store(0);
+    lastLogMs.store(0);
+    deviceLogged.store(false);
+
+    // A refused registration leaves everything as it was: no timer, no change
+    // of the mouse parameters or the timer resolution.
+    if (!m_os->registerRawInput()) return;
+
+    m_periodCount.store(0);
+    m_pendingCounts.clear();
+    m_periodsSinceFlush = 0;
+    m_capturing = true;
+
+    // Saved once in the life of the capture object: a later capture restores
+    // the values read at the first one.
+    if (!m_mouseParamsSaved) {
+        if (const auto params = m_os->readMouseParams()) {
+            m_savedMouseParams = *params;
+            m_mouseParamsSaved = true;
+        }
+    }
+    m_os->switchAccelerationOff();
+    m_os->beginTimerResolution();
+    m_os->startPeriodTimer();
+}
+
+void RawMouseCapture::stopCapture() {
+    if (!m_capturing) return;
+    m_capturing = false;
+    m_os->stopPeriodTimer();
+    m_os->unregisterRawInput();
+    if (const std::int32_t unfinished = m_periodCount.exchange(0); unfinished != 0) {
+        m_pendingCounts.push_back(unfinished);
+    }
+    flush();
+    m_os->endTimerResolution();
+    if (m_mouseParamsSaved) m_os->writeMouseParams(m_savedMouseParams);
+}
+
+void RawMouseCapture::onRawInput(RawPacket packet, RawDeviceHandle device) {
+    if (packet == RawPacket::empty) return;
+    if (packet == RawPacket::mouse) {
+        m_periodCount.fetch_add(1, std::memory_order_relaxed);
+        packetsSinceLog.fetch_add(1, std::memory_order_relaxed);
+        if (!deviceLogged.exchange(true)) logDeviceInfo(device);
+    }
+
+    const std::uint64_t now = m_os->monotonicMillis();
+    std::uint64_t last = lastLogMs.load();
+    if (now - last < kRateLineIntervalMs) return;
+    // Only the one that moves the time on writes the line.
+    if (!lastLogMs.compare_exchange_strong(last, now)) return;
+    m_os->debugOutput(rateLine(packetsSinceLog.exchange(0)));
+}
+
+void RawMouseCapture::onTimerTick() {
+    // A tick that was already queued when the capture stopped still closes a
+    // period; the next start clears whatever it leaves pending.
+    m_pendingCounts.push_back(m_periodCount.exchange(0));
+    if (++m_periodsSinceFlush >= kPeriodsPerFlush) {
+        flush();
+        m_periodsSinceFlush = 0;
+    }
+}
+
+void RawMouseCapture::flush() {
+    // Without a listener the counts stay pending for the next one.
+    if (!m_eventSink || m_pendingCounts.empty()) return;
+    zembrix::EncodableList counts;
+    counts.reserve(m_pendingCounts.size());
+    for (const std::int32_t count : m_pendingCounts) counts.emplace_back(count);
+    m_pendingCounts.clear();
+    // A copy: the listener may be replaced while the event is sent.
+    const EventSender sink = m_eventSink;
+    sink(zembrix::EncodableValue(std::move(counts)));
+}
+
+void RawMouseCapture::logDeviceInfo(RawDeviceHandle device) {
+    m_os->debugOutput(deviceLine(m_os->queryDevice(device)));
+}
+
+std::string RawMouseCapture::deviceLine(const RawDeviceQuery& query) {
+    using Outcome = RawDeviceQuery::Outcome;
+    switch (query.outcome) {
+        case Outcome::noName:
+            return "[QUIB] RAW device: unknown (no name)\n";
+        case Outcome::nameFailed:
+            return "[QUIB] RAW device: unknown (name failed)\n";
+        case Outcome::infoFailed:
+            return "[QUIB] RAW device: unknown (info failed)\n";
+        case Outcome::described:
+            break;
+    }
+    std::string name = query.name;
+    if (!name.empty() && name.back() == '\0') name.pop_back();
+    switch (query.type) {
+        case RawDeviceQuery::typeMouse:
+            return formatLine<kDeviceLineBuffer>("[QUIB] RAW device: %s | RIM_TYPEMOUSE\n", name.c_str());
+        case RawDeviceQuery::typeHid:
+            return formatLine<kDeviceLineBuffer>("[QUIB] RAW device: %s | HID vid=%04x pid=%04x usagePage=%u usage=%u\n",
+                                                 name.c_str(), query.vendorId, query.productId, query.usagePage,
+                                                 query.usage);
+        default:
+            return formatLine<kDeviceLineBuffer>("[QUIB] RAW device: %s | type=%u\n", name.c_str(), query.type);
+    }
+}
+
+std::string RawMouseCapture::rateLine(std::uint64_t packets) {
+    return formatLine<kRateLineBuffer>("[QUIB] RAW mouse packets/sec: %llu\n",
+                                       static_cast<unsigned long long>(packets));
+}
+
+}  // namespace quib::runner

@@ -1,0 +1,88 @@
+#pragma once
+
+// Raw mouse capture, the runner's half of the polling-rate test: counts every
+// raw mouse report while a capture runs, closes a period every 10 ms and sends
+// the counts of every five periods to the listener as one list. Free of Qt and
+// of any platform: the operating system is reached through RawMouseOs.
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "runner/raw_mouse_os.h"
+#include "zembrix/encodable_value.h"
+
+namespace quib::runner {
+
+// The answer to a method call on "quib/raw_mouse".
+struct RawMouseReply {
+    bool implemented = true;
+    zembrix::EncodableValue value;
+};
+
+// An error answer to a listen/cancel call on "quib/raw_mouse_events".
+struct RawMouseStreamError {
+    std::string code;
+    std::string message;
+};
+
+class RawMouseCapture {
+public:
+    // Sends one event (a list of counts) to the attached listener.
+    using EventSender = std::function<void(const zembrix::EncodableValue& event)>;
+
+    static constexpr int kPeriodMs = 10;
+    static constexpr int kPeriodsPerFlush = 5;
+    static constexpr std::uint64_t kRateLineIntervalMs = 1000;
+    static constexpr std::uint32_t kRawMouseTimerId = 0x524D4800;
+
+    explicit RawMouseCapture(std::unique_ptr<RawMouseOs> os);
+    // Releases the listener without sending, then stops a running capture, which
+    // restores the mouse parameters.
+    ~RawMouseCapture();
+    RawMouseCapture(const RawMouseCapture&) = delete;
+    RawMouseCapture& operator=(const RawMouseCapture&) = delete;
+
+    // "isSupported", "startCapture", "stopCapture"; anything else is not implemented.
+    RawMouseReply handleMethodCall(const std::string& method);
+    // "listen": the new listener replaces the previous one.
+    void listen(EventSender sender);
+    // "cancel": releases the listener; an error when none is attached. A running
+    // capture goes on.
+    std::optional<RawMouseStreamError> cancel();
+
+    void startCapture();
+    void stopCapture();
+
+    // From the backend: one raw-input packet has been read.
+    void onRawInput(RawPacket packet, RawDeviceHandle device);
+    // From the backend: one timer period has ended.
+    void onTimerTick();
+
+    bool isCapturing() const { return m_capturing; }
+    bool hasListener() const { return static_cast<bool>(m_eventSink); }
+    const std::vector<std::int32_t>& pendingCounts() const { return m_pendingCounts; }
+
+    // The diagnostic line that describes a device.
+    static std::string deviceLine(const RawDeviceQuery& query);
+    static std::string rateLine(std::uint64_t packets);
+
+private:
+    void flush();
+    void logDeviceInfo(RawDeviceHandle device);
+
+    std::unique_ptr<RawMouseOs> m_os;
+    bool m_capturing = false;
+    std::atomic<std::int32_t> m_periodCount{0};
+    std::vector<std::int32_t> m_pendingCounts;
+    EventSender m_eventSink;
+    int m_periodsSinceFlush = 0;
+    bool m_mouseParamsSaved = false;
+    MouseParams m_savedMouseParams;
+};
+
+}  // namespace quib::runner

@@ -1,0 +1,95 @@
+#pragma once
+
+// The operating-system operations that raw mouse capture needs. One implementation
+// per platform (X11, Win32) and a fake for tests. Free of Qt so that the portable
+// capture core and the Win32 calls also compile without it.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace quib::runner {
+
+class RawMouseCapture;
+
+// The three mouse parameters as the operating system reports them. Their meaning
+// is the platform's: on Windows the two thresholds and the acceleration; on X11
+// the pointer acceleration numerator, denominator and threshold.
+struct MouseParams {
+    std::array<std::int32_t, 3> values{};
+    friend bool operator==(const MouseParams&, const MouseParams&) = default;
+};
+
+// Whether raw capture can work here, and if not, why (shown to the user).
+struct RawInputSupport {
+    bool supported = true;
+    std::string reason;
+    std::string detail;
+};
+
+// Identifies the device that sent a packet: a raw-input device handle on Windows,
+// an XInput device id on X11.
+using RawDeviceHandle = std::uintptr_t;
+
+// What the operating system tells about a device, for the device line.
+struct RawDeviceQuery {
+    enum class Outcome { described, noName, nameFailed, infoFailed };
+    // Raw-input device types.
+    static constexpr std::uint32_t typeMouse = 0;
+    static constexpr std::uint32_t typeHid = 2;
+
+    Outcome outcome = Outcome::described;
+    std::string name;  // UTF-8; may end in one terminating zero character
+    std::uint32_t type = typeMouse;
+    std::uint32_t vendorId = 0;
+    std::uint32_t productId = 0;
+    std::uint32_t usagePage = 0;
+    std::uint32_t usage = 0;
+};
+
+// The result of reading one raw-input packet.
+enum class RawPacket {
+    empty,     // the system announced no data: nothing is counted or logged
+    mouse,     // a complete mouse packet: counted
+    notMouse,  // short read or another device type: not counted
+};
+
+class RawMouseOs {
+public:
+    virtual ~RawMouseOs() = default;
+
+    // The capture that receives packets and timer periods from this backend.
+    // Called once, by the capture's constructor.
+    virtual void bind(RawMouseCapture& capture) = 0;
+
+    virtual RawInputSupport support() const = 0;
+
+    // Starts delivery of raw mouse packets to the bound capture; false when refused.
+    virtual bool registerRawInput() = 0;
+    virtual void unregisterRawInput() = 0;
+
+    // The 10 ms period timer; each period ends in RawMouseCapture::onTimerTick().
+    virtual void startPeriodTimer() = 0;
+    virtual void stopPeriodTimer() = 0;
+
+    // A 1 ms system timer resolution while capturing (where the system has one).
+    virtual void beginTimerResolution() = 0;
+    virtual void endTimerResolution() = 0;
+
+    virtual std::optional<MouseParams> readMouseParams() = 0;
+    // Sets the parameters for the session only: the change is broadcast, never
+    // written to the user's stored profile.
+    virtual void writeMouseParams(const MouseParams& params) = 0;
+    // Switches pointer acceleration off, in the same session-only way.
+    virtual void switchAccelerationOff() = 0;
+
+    virtual RawDeviceQuery queryDevice(RawDeviceHandle device) = 0;
+
+    // Monotonic clock in whole milliseconds.
+    virtual std::uint64_t monotonicMillis() = 0;
+    // One diagnostic line (it ends in a line feed) to the system's debug output.
+    virtual void debugOutput(const std::string& line) = 0;
+};
+
+}  // namespace quib::runner

@@ -1,0 +1,178 @@
+#include "runner/raw_mouse_os_win32.h"
+
+#include <mmsystem.h>
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "runner/raw_mouse_capture.h"
+
+namespace quib::runner {
+namespace {
+
+constexpr UINT kWmInput = 0x00FF;
+constexpr UINT kWmTimer = 0x0113;
+constexpr USHORT kUsagePageGenericDesktop = 1;
+constexpr USHORT kUsageMouse = 2;
+// Packets up to this size are read into a buffer on the stack.
+constexpr UINT kStackPacketBytes = 128;
+
+std::string toUtf8(const wchar_t* text, int length) {
+    if (length <= 0) return {};
+    const int bytes = WideCharToMultiByte(CP_UTF8, 0, text, length, nullptr, 0, nullptr, nullptr);
+    if (bytes <= 0) return {};
+    std::string out(static_cast<std::size_t>(bytes), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text, length, out.data(), bytes, nullptr, nullptr);
+    return out;
+}
+
+std::wstring toUtf16(const std::string& text) {
+    if (text.empty()) return {};
+    const int length = static_cast<int>(text.size());
+    const int chars = MultiByteToWideChar(CP_UTF8, 0, text.data(), length, nullptr, 0);
+    if (chars <= 0) return {};
+    std::wstring out(static_cast<std::size_t>(chars), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), length, out.data(), chars);
+    return out;
+}
+
+RAWINPUTDEVICE mouseEntry(DWORD flags, HWND target) {
+    RAWINPUTDEVICE entry = {};
+    entry.usUsagePage = kUsagePageGenericDesktop;
+    entry.usUsage = kUsageMouse;
+    entry.dwFlags = flags;
+    entry.hwndTarget = target;
+    return entry;
+}
+
+void setMouseParams(const MouseParams& params) {
+    int values[3] = {params.values[0], params.values[1], params.values[2]};
+    // Broadcast to running programs, never written to the user's profile.
+    SystemParametersInfoW(SPI_SETMOUSE, 0, values, SPIF_SENDCHANGE);
+}
+
+}  // namespace
+
+Win32RawMouseOs::Win32RawMouseOs(std::function<HWND()> window) : m_windowSource(std::move(window)) {}
+
+Win32RawMouseOs::~Win32RawMouseOs() = default;
+
+HWND Win32RawMouseOs::window() {
+    if (!m_window && m_windowSource) m_window = m_windowSource();
+    return m_window;
+}
+
+bool Win32RawMouseOs::handleWindowMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (!m_capture) return false;
+    if (message == kWmInput) {
+        if (!m_capture->isCapturing()) return false;
+        RawDeviceHandle device = 0;
+        const RawPacket packet = readPacket(reinterpret_cast<HRAWINPUT>(lParam), device);
+        m_capture->onRawInput(packet, device);
+        return true;
+    }
+    // A tick already queued when the capture stopped is still the capture's.
+    if (message == kWmTimer && wParam == RawMouseCapture::kRawMouseTimerId) {
+        m_capture->onTimerTick();
+        return true;
+    }
+    return false;
+}
+
+RawPacket Win32RawMouseOs::readPacket(HRAWINPUT input, RawDeviceHandle& device) {
+    UINT size = 0;
+    if (GetRawInputData(input, RID_INPUT, nullptr, &size, sizeof(RAWINPUTHEADER)) != 0 || size == 0) {
+        return RawPacket::empty;
+    }
+    alignas(RAWINPUT) std::byte stackBuffer[kStackPacketBytes];
+    std::unique_ptr<std::byte[]> ownBuffer;
+    void* buffer = stackBuffer;
+    if (size > kStackPacketBytes) {
+        ownBuffer = std::make_unique<std::byte[]>(size);
+        buffer = ownBuffer.get();
+    }
+    const UINT announced = size;
+    const UINT read = GetRawInputData(input, RID_INPUT, buffer, &size, sizeof(RAWINPUTHEADER));
+    if (read != announced) return RawPacket::notMouse;
+    const auto* packet = static_cast<const RAWINPUT*>(buffer);
+    if (packet->header.dwType != RIM_TYPEMOUSE) return RawPacket::notMouse;
+    device = reinterpret_cast<RawDeviceHandle>(packet->header.hDevice);
+    return RawPacket::mouse;
+}
+
+void Win32RawMouseOs::bind(RawMouseCapture& capture) { m_capture = &capture; }
+
+RawInputSupport Win32RawMouseOs::support() const { return {}; }
+
+bool Win32RawMouseOs::registerRawInput() {
+    const HWND target = window();
+    if (!target) return false;
+    const RAWINPUTDEVICE entry = mouseEntry(RIDEV_NOLEGACY, target);
+    return RegisterRawInputDevices(&entry, 1, sizeof(entry)) != FALSE;
+}
+
+void Win32RawMouseOs::unregisterRawInput() {
+    const RAWINPUTDEVICE entry = mouseEntry(RIDEV_REMOVE, nullptr);
+    RegisterRawInputDevices(&entry, 1, sizeof(entry));
+}
+
+void Win32RawMouseOs::startPeriodTimer() {
+    // No callback: the timer posts WM_TIMER to the window.
+    SetTimer(window(), RawMouseCapture::kRawMouseTimerId, RawMouseCapture::kPeriodMs, nullptr);
+}
+
+void Win32RawMouseOs::stopPeriodTimer() { KillTimer(window(), RawMouseCapture::kRawMouseTimerId); }
+
+void Win32RawMouseOs::beginTimerResolution() { timeBeginPeriod(1); }
+void Win32RawMouseOs::endTimerResolution() { timeEndPeriod(1); }
+
+std::optional<MouseParams> Win32RawMouseOs::readMouseParams() {
+    int values[3] = {};
+    if (!SystemParametersInfoW(SPI_GETMOUSE, 0, values, 0)) return std::nullopt;
+    return MouseParams{{values[0], values[1], values[2]}};
+}
+
+void Win32RawMouseOs::writeMouseParams(const MouseParams& params) { setMouseParams(params); }
+
+void Win32RawMouseOs::switchAccelerationOff() { setMouseParams(MouseParams{{0, 0, 0}}); }
+
+RawDeviceQuery Win32RawMouseOs::queryDevice(RawDeviceHandle device) {
+    const auto handle = reinterpret_cast<HANDLE>(device);
+    RawDeviceQuery query;
+    UINT chars = 0;
+    GetRawInputDeviceInfoW(handle, RIDI_DEVICENAME, nullptr, &chars);
+    if (chars == 0) {
+        query.outcome = RawDeviceQuery::Outcome::noName;
+        return query;
+    }
+    std::wstring name(chars, L'\0');
+    if (static_cast<int>(GetRawInputDeviceInfoW(handle, RIDI_DEVICENAME, name.data(), &chars)) < 0) {
+        query.outcome = RawDeviceQuery::Outcome::nameFailed;
+        return query;
+    }
+    RID_DEVICE_INFO info = {};
+    info.cbSize = sizeof(info);
+    UINT infoSize = sizeof(info);
+    if (static_cast<int>(GetRawInputDeviceInfoW(handle, RIDI_DEVICEINFO, &info, &infoSize)) < 0) {
+        query.outcome = RawDeviceQuery::Outcome::infoFailed;
+        return query;
+    }
+    // The name keeps its terminating zero; the device line removes it.
+    query.name = toUtf8(name.data(), static_cast<int>(name.size()));
+    query.type = info.dwType;
+    if (info.dwType == RIM_TYPEHID) {
+        query.vendorId = info.hid.dwVendorId;
+        query.productId = info.hid.dwProductId;
+        query.usagePage = info.hid.usUsagePage;
+        query.usage = info.hid.usUsage;
+    }
+    return query;
+}
+
+std::uint64_t Win32RawMouseOs::monotonicMillis() { return GetTickCount64(); }
+
+void Win32RawMouseOs::debugOutput(const std::string& line) { OutputDebugStringW(toUtf16(line).c_str()); }
+
+}  // namespace quib::runner

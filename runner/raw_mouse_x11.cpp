@@ -1,0 +1,295 @@
+// Raw mouse capture on X11: XInput2 raw motion events, one per report of the
+// physical device, read from a connection of our own (Qt keeps its own).
+
+#include <QGuiApplication>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "runner/raw_mouse_capture.h"
+#include "runner/raw_mouse_platform.h"
+
+// Xlib's macros (None, Bool, Status, ...) clash with Qt: include it last.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/XInput2.h>
+
+namespace quib::runner {
+namespace {
+
+// Xlib reports protocol errors through one process-wide handler. While one of
+// our requests is checked, errors on our connection are recorded here instead
+// of ending the process; errors on other connections go to the previous handler.
+class ErrorTrap {
+public:
+    explicit ErrorTrap(Display* display) : m_display(display) {
+        s_active = this;
+        m_previous = XSetErrorHandler(&ErrorTrap::handle);
+    }
+    ~ErrorTrap() {
+        XSetErrorHandler(m_previous);
+        s_active = nullptr;
+    }
+    ErrorTrap(const ErrorTrap&) = delete;
+    ErrorTrap& operator=(const ErrorTrap&) = delete;
+
+    // Waits until the server has handled every request so far; true if none failed.
+    bool syncOk() {
+        XSync(m_display, False);
+        return m_errorCode == 0;
+    }
+
+private:
+    static int handle(Display* display, XErrorEvent* event) {
+        if (s_active && display == s_active->m_display) {
+            if (s_active->m_errorCode == 0) s_active->m_errorCode = event->error_code;
+            return 0;
+        }
+        return s_active && s_active->m_previous ? s_active->m_previous(display, event) : 0;
+    }
+
+    static inline ErrorTrap* s_active = nullptr;
+    Display* m_display;
+    XErrorHandler m_previous = nullptr;
+    int m_errorCode = 0;
+};
+
+class X11RawMouseOs final : public RawMouseOs {
+public:
+    X11RawMouseOs() {
+        // Under a Wayland compositor the window is not an X client, so XWayland
+        // never sends it raw events.
+        if (QGuiApplication::platformName().startsWith(QStringLiteral("wayland"))) {
+            m_support = {false, "Raw mouse input is not available in a Wayland session",
+                         "quib reads raw mouse reports through XInput2. Start it with QT_QPA_PLATFORM=xcb to run "
+                         "it on XWayland."};
+            return;
+        }
+        m_display = XOpenDisplay(nullptr);
+        if (!m_display) {
+            const char* name = std::getenv("DISPLAY");
+            m_support = {false, "No X11 display",
+                         name && *name ? std::string("Cannot connect to the X server at DISPLAY=") + name
+                                       : std::string("DISPLAY is not set: raw mouse input needs an X server.")};
+            return;
+        }
+        int event = 0;
+        int error = 0;
+        if (!XQueryExtension(m_display, "XInputExtension", &m_xiOpcode, &event, &error)) {
+            fail({false, "XInput2 not available", "The X server has no XInputExtension."});
+            return;
+        }
+        // Announcing 2.2 matters: a 2.0 client loses raw events while another client grabs.
+        int major = 2;
+        int minor = 2;
+        if (XIQueryVersion(m_display, &major, &minor) != Success || major < 2 || (major == 2 && minor < 2)) {
+            fail({false, "XInput 2.2 not available",
+                  "The X server offers XInput " + std::to_string(major) + "." + std::to_string(minor) + "."});
+            return;
+        }
+
+        m_notifier = std::make_unique<QSocketNotifier>(ConnectionNumber(m_display), QSocketNotifier::Read);
+        QObject::connect(m_notifier.get(), &QSocketNotifier::activated, m_notifier.get(), [this] {
+            drain();
+            // While the period timer runs, it reads the rest of the period's reports
+            // just before it closes the period: one wake-up per period instead of
+            // one per report (8000 a second for a fast mouse).
+            if (m_timer.isActive()) m_notifier->setEnabled(false);
+        });
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.setInterval(RawMouseCapture::kPeriodMs);
+        QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] {
+            drain();
+            m_notifier->setEnabled(true);
+            m_capture->onTimerTick();
+        });
+    }
+
+    ~X11RawMouseOs() override {
+        m_timer.stop();
+        m_notifier.reset();
+        if (m_display) XCloseDisplay(m_display);
+    }
+
+    X11RawMouseOs(const X11RawMouseOs&) = delete;
+    X11RawMouseOs& operator=(const X11RawMouseOs&) = delete;
+
+    void bind(RawMouseCapture& capture) override { m_capture = &capture; }
+    RawInputSupport support() const override { return m_support; }
+
+    bool registerRawInput() override {
+        if (!m_display) return false;
+        // Master devices only: selecting all devices would bring every report
+        // twice, once from the physical device and once from its master.
+        if (!selectRawMotion(true)) return false;
+        m_selected = true;
+        scheduleDrain();
+        return true;
+    }
+
+    void unregisterRawInput() override {
+        if (!m_display) return;
+        selectRawMotion(false);
+        // Reports that arrived before the selection ended still count.
+        drain();
+        m_selected = false;
+    }
+
+    void startPeriodTimer() override {
+        if (m_display) m_timer.start();
+    }
+
+    void stopPeriodTimer() override {
+        if (!m_display) return;
+        m_timer.stop();
+        drain();
+        m_notifier->setEnabled(true);
+    }
+
+    // Linux timers are already precise to well below a millisecond.
+    void beginTimerResolution() override {}
+    void endTimerResolution() override {}
+
+    std::optional<MouseParams> readMouseParams() override {
+        if (!m_display) return std::nullopt;
+        int numerator = 0;
+        int denominator = 0;
+        int threshold = 0;
+        ErrorTrap trap(m_display);
+        XGetPointerControl(m_display, &numerator, &denominator, &threshold);
+        const bool ok = trap.syncOk();
+        scheduleDrain();
+        if (!ok || denominator == 0) return std::nullopt;
+        return MouseParams{{numerator, denominator, threshold}};
+    }
+
+    void writeMouseParams(const MouseParams& params) override {
+        changePointerControl(params.values[0], params.values[1], params.values[2], true);
+    }
+
+    // Acceleration 1/1 moves the pointer exactly as far as the device reports;
+    // the threshold is left as it is.
+    void switchAccelerationOff() override { changePointerControl(1, 1, 0, false); }
+
+    RawDeviceQuery queryDevice(RawDeviceHandle device) override {
+        RawDeviceQuery query;
+        if (!m_display) {
+            query.outcome = RawDeviceQuery::Outcome::infoFailed;
+            return query;
+        }
+        ErrorTrap trap(m_display);
+        int count = 0;
+        XIDeviceInfo* info = XIQueryDevice(m_display, static_cast<int>(device), &count);
+        const bool ok = trap.syncOk() && info && count > 0;
+        if (!ok) {
+            query.outcome = RawDeviceQuery::Outcome::infoFailed;
+        } else if (!info->name || !*info->name) {
+            query.outcome = RawDeviceQuery::Outcome::noName;
+        } else {
+            query.name = info->name;
+            readProductId(static_cast<int>(device), query);
+        }
+        if (info) XIFreeDeviceInfo(info);
+        return query;
+    }
+
+    std::uint64_t monotonicMillis() override {
+        const auto now = std::chrono::steady_clock::now().time_since_epoch();
+        return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
+    }
+
+    void debugOutput(const std::string& line) override {
+        std::fputs(line.c_str(), stderr);
+        std::fflush(stderr);
+    }
+
+private:
+    void fail(RawInputSupport support) {
+        m_support = std::move(support);
+        XCloseDisplay(m_display);
+        m_display = nullptr;
+    }
+
+    bool selectRawMotion(bool on) {
+        unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
+        if (on) XISetMask(bits, XI_RawMotion);
+        XIEventMask mask;
+        mask.deviceid = XIAllMasterDevices;
+        mask.mask_len = sizeof(bits);
+        mask.mask = bits;
+        ErrorTrap trap(m_display);
+        XISelectEvents(m_display, DefaultRootWindow(m_display), &mask, 1);
+        return trap.syncOk();
+    }
+
+    void changePointerControl(int numerator, int denominator, int threshold, bool setThreshold) {
+        if (!m_display) return;
+        ErrorTrap trap(m_display);
+        XChangePointerControl(m_display, True, setThreshold ? True : False, numerator, denominator, threshold);
+        // Synchronous, so that a restore has reached the server before the process ends.
+        trap.syncOk();
+        scheduleDrain();
+    }
+
+    // Vendor and product from the input driver's property, where it has one.
+    void readProductId(int device, RawDeviceQuery& query) {
+        const Atom property = XInternAtom(m_display, "Device Product ID", True);
+        if (property == None) return;
+        Atom type = None;
+        int format = 0;
+        unsigned long items = 0;
+        unsigned long after = 0;
+        unsigned char* data = nullptr;
+        if (XIGetProperty(m_display, device, property, 0, 2, False, XA_INTEGER, &type, &format, &items, &after,
+                          &data) == Success &&
+            type == XA_INTEGER && format == 32 && items == 2) {
+            const auto* ids = reinterpret_cast<const long*>(data);  // format 32 comes as long
+            query.type = RawDeviceQuery::typeHid;
+            query.vendorId = static_cast<std::uint32_t>(ids[0]);
+            query.productId = static_cast<std::uint32_t>(ids[1]);
+            query.usagePage = 1;  // a pointer device: generic desktop, mouse
+            query.usage = 2;
+        }
+        if (data) XFree(data);
+    }
+
+    // Xlib moves events into its own queue whenever it waits for a reply; the
+    // socket then has nothing left to read and the notifier stays quiet, so a
+    // drain follows every call that waits.
+    void scheduleDrain() {
+        QMetaObject::invokeMethod(&m_timer, [this] { drain(); }, Qt::QueuedConnection);
+    }
+
+    void drain() {
+        if (!m_display) return;
+        while (XPending(m_display) > 0) {
+            XEvent event;
+            XNextEvent(m_display, &event);
+            XGenericEventCookie* cookie = &event.xcookie;
+            if (cookie->type != GenericEvent || cookie->extension != m_xiOpcode) continue;
+            if (!XGetEventData(m_display, cookie)) continue;
+            if (cookie->evtype == XI_RawMotion && m_selected) {
+                const auto* raw = static_cast<const XIRawEvent*>(cookie->data);
+                m_capture->onRawInput(RawPacket::mouse, static_cast<RawDeviceHandle>(raw->sourceid));
+            }
+            XFreeEventData(m_display, cookie);
+        }
+    }
+
+    RawMouseCapture* m_capture = nullptr;
+    RawInputSupport m_support;
+    Display* m_display = nullptr;
+    int m_xiOpcode = -1;
+    bool m_selected = false;  // raw motion is selected: its events are counted
+    std::unique_ptr<QSocketNotifier> m_notifier;
+    QTimer m_timer;
+};
+
+}  // namespace
+
+std::unique_ptr<RawMouseOs> createPlatformRawMouseOs(QWidget&) { return std::make_unique<X11RawMouseOs>(); }
+
+}  // namespace quib::runner

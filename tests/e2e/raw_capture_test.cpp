@@ -1,0 +1,106 @@
+// The runner's raw mouse capture against a real X server (Xvfb): XTest motion
+// goes in, counts come out over the message bus, and the user's pointer
+// acceleration is what it was before, however the capture ends.
+
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <csignal>
+
+#include "tests/e2e/quib_session.h"
+#include "tests/e2e/raw_capture_host_process.h"
+// Xlib's macros clash with Qt's names: last.
+#include "tests/e2e/x_pointer_driver.h"
+
+namespace quib::e2e {
+namespace {
+
+class RawCaptureUnderX : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!x.connected()) GTEST_SKIP() << "needs an X server (run through scripts/with_test_services.sh)";
+        original = x.pointerControl();
+    }
+    void TearDown() override {
+        if (x.connected()) x.setPointerControl(original);
+    }
+
+    XPointerDriver x;
+    PointerControl original;
+};
+
+TEST_F(RawCaptureUnderX, CountsEveryInjectedReportExactlyOnce) {
+    RawCaptureHostProcess host;
+    ASSERT_TRUE(host.waitForLine("supported true")) << host.errorOutput().toStdString();
+    ASSERT_TRUE(host.waitForLine("capturing"));
+    ASSERT_TRUE(host.waitForEvents(1));
+
+    constexpr int kReports = 1500;
+    x.moveAtRate(kReports, 1000);
+    // Everything injected arrives; two more lists after that show that nothing
+    // arrives twice (through the physical device and again through its master).
+    ASSERT_TRUE(host.waitFor([&](const std::string&) { return host.totalCount() >= kReports; }))
+        << "counted " << host.totalCount() << " of " << kReports;
+    ASSERT_TRUE(host.waitForEvents(2));
+    EXPECT_EQ(host.totalCount(), kReports);
+    for (const auto& event : host.events()) EXPECT_GE(event.size(), 5u);
+
+    host.signal(SIGTERM);
+    ASSERT_TRUE(host.finish());
+    EXPECT_EQ(host.process().exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(host.process().exitCode(), 0);
+}
+
+// However the capture ends, the acceleration is back to the user's value, and
+// while it runs it is off.
+TEST_F(RawCaptureUnderX, RestoresPointerAccelerationHoweverTheCaptureEnds) {
+    struct Case {
+        const char* name;
+        int signal;  // 0: the app stops the capture itself
+    };
+    const PointerControl users{7, 2, 3};
+    for (const Case c : {Case{"stopCapture", 0}, Case{"SIGTERM", SIGTERM}, Case{"SIGINT", SIGINT},
+                         Case{"SIGHUP", SIGHUP}}) {
+        SCOPED_TRACE(c.name);
+        x.setPointerControl(users);
+        RawCaptureHostProcess host(c.signal ? QStringList{} : QStringList{QStringLiteral("--seconds"), QStringLiteral("0.5")});
+        ASSERT_TRUE(host.waitForLine("capturing")) << host.errorOutput().toStdString();
+        EXPECT_EQ(x.pointerControl(), (PointerControl{1, 1, 3})) << toString(x.pointerControl());
+        x.moveAtRate(50, 500);
+        if (c.signal) {
+            ASSERT_TRUE(host.waitForEvents(2));
+            host.signal(c.signal);
+        }
+        ASSERT_TRUE(host.finish());
+        EXPECT_EQ(host.process().exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(host.process().exitCode(), 0);
+        EXPECT_EQ(x.pointerControl(), users) << toString(x.pointerControl());
+    }
+}
+
+TEST(RawCaptureWithoutX, ReportsUnsupportedWithAReason) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    RawCaptureHostProcess host({}, environment);
+    EXPECT_TRUE(host.waitForLine(
+        "supported false No X11 display | DISPLAY is not set: raw mouse input needs an X server."));
+    ASSERT_TRUE(host.finish());
+    EXPECT_EQ(host.process().exitCode(), 2);
+}
+
+// The real quib turns SIGTERM, SIGINT and SIGHUP into a clean quit.
+TEST_F(RawCaptureUnderX, QuibQuitsCleanlyOnTerminationSignals) {
+    for (const int number : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(number);
+        QuibSession session;
+        ASSERT_TRUE(session.start());
+        ASSERT_TRUE(session.waitForWindow()) << session.standardOutput().toStdString();
+        ::kill(static_cast<pid_t>(session.processId()), number);
+        EXPECT_EQ(session.waitForExit(), 0) << session.standardOutput().toStdString();
+        EXPECT_EQ(x.pointerControl(), original);
+    }
+}
+
+}  // namespace
+}  // namespace quib::e2e

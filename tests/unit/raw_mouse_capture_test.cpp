@@ -1,0 +1,287 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "runner/raw_mouse_capture.h"
+#include "runner/raw_mouse_channels.h"
+#include "tests/support/fake_raw_mouse_os.h"
+#include "tests/support/posted_events.h"
+#include "zembrix/message_bus.h"
+
+namespace quib::runner {
+namespace {
+
+using testing::FakeRawMouseOs;
+using testing::FakeRawMouseSystem;
+using zembrix::EncodableList;
+using zembrix::EncodableMap;
+using zembrix::EncodableValue;
+using zembrix::MethodResponse;
+using Counts = std::vector<std::int32_t>;
+
+// The runner's capture on the platform side of a bus, driven from the app side
+// exactly as the polling page's source drives it.
+class RawMouseCaptureTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { quib::testing::ensureQtApplication(); }
+
+    MethodResponse call(const std::string& method) {
+        MethodResponse response = MethodResponse::failure("unanswered", "no reply arrived");
+        methods.invokeMethod(method, {}, nullptr, [&](MethodResponse r) { response = std::move(r); });
+        quib::testing::deliverPostedEvents();
+        return response;
+    }
+
+    void listen() {
+        subscription = events.listen(nullptr, [this](const EncodableValue& event) {
+            Counts counts;
+            for (const auto& element : *event.getIf<EncodableList>()) counts.push_back(*element.getIf<std::int32_t>());
+            received.push_back(counts);
+        });
+        quib::testing::deliverPostedEvents();
+    }
+
+    // Lets queued events reach the app side.
+    void deliver() { quib::testing::deliverPostedEvents(); }
+
+    std::shared_ptr<FakeRawMouseSystem> system = std::make_shared<FakeRawMouseSystem>();
+    zembrix::MessageBus bus;
+    std::unique_ptr<RawMouseCapture> capture = std::make_unique<RawMouseCapture>(std::make_unique<FakeRawMouseOs>(system));
+    std::unique_ptr<RawMouseChannels> channels = std::make_unique<RawMouseChannels>(bus.platformSide(), *capture);
+    zembrix::MethodChannel methods{bus.appSide(), QStringLiteral("quib/raw_mouse")};
+    zembrix::EventChannel events{bus.appSide(), QStringLiteral("quib/raw_mouse_events")};
+    std::unique_ptr<zembrix::EventChannel::Subscription> subscription;
+    std::vector<Counts> received;
+};
+
+TEST_F(RawMouseCaptureTest, AnswersTheMethodsOfTheRawMouseChannel) {
+    const MethodResponse supported = call("isSupported");
+    ASSERT_EQ(supported.kind, MethodResponse::Kind::success);
+    EXPECT_EQ(supported.value, EncodableValue(EncodableMap{{"supported", true}}));
+
+    system->support = {false, "XInput 2.2 not available", "The X server offers XInput 2.0"};
+    EXPECT_EQ(call("isSupported").value, EncodableValue(EncodableMap{{"supported", false},
+                                                                     {"reason", std::string("XInput 2.2 not available")},
+                                                                     {"detail", std::string("The X server offers XInput 2.0")}}));
+    system->support.detail.clear();
+    EXPECT_EQ(call("isSupported").value, EncodableValue(EncodableMap{{"supported", false},
+                                                                     {"reason", std::string("XInput 2.2 not available")}}));
+
+    for (const char* method : {"startCapture", "stopCapture", "stopCapture"}) {
+        const MethodResponse response = call(method);
+        EXPECT_EQ(response.kind, MethodResponse::Kind::success) << method;
+        EXPECT_TRUE(response.value.isNull()) << method;
+    }
+    EXPECT_EQ(call("resetCapture").kind, MethodResponse::Kind::notImplemented);
+}
+
+TEST_F(RawMouseCaptureTest, StartsAndStopsTheSystemSideInOrder) {
+    call("startCapture");
+    EXPECT_TRUE(capture->isCapturing());
+    EXPECT_EQ(system->calls,
+              (std::vector<std::string>{"register", "readParams", "accelerationOff", "beginPeriod", "startTimer"}));
+    EXPECT_EQ(system->mouseParams, (MouseParams{{0, 0, 0}}));
+
+    system->calls.clear();
+    call("stopCapture");
+    EXPECT_FALSE(capture->isCapturing());
+    EXPECT_EQ(system->calls, (std::vector<std::string>{"stopTimer", "unregister", "endPeriod", "writeParams"}));
+    EXPECT_EQ(system->mouseParams, (MouseParams{{6, 10, 1}}));
+    EXPECT_EQ(system->timerResolutionRequests, 0);
+}
+
+TEST_F(RawMouseCaptureTest, StartWhileCapturingChangesNothing) {
+    listen();
+    call("startCapture");
+    system->tick(2);
+    system->packets(3);
+    system->calls.clear();
+    call("startCapture");
+    EXPECT_TRUE(system->calls.empty()) << "second registration, timer or timeBeginPeriod";
+    system->tick(3);  // the fifth period: counts made before the second start are still there
+    deliver();
+    EXPECT_EQ(received, (std::vector<Counts>{{0, 0, 3, 0, 0}}));
+    EXPECT_EQ(system->timerResolutionRequests, 1);
+}
+
+TEST_F(RawMouseCaptureTest, StopWhileIdleTouchesNothingAndSendsNothing) {
+    listen();
+    call("stopCapture");
+    deliver();
+    EXPECT_TRUE(system->calls.empty());
+    EXPECT_TRUE(received.empty());
+}
+
+TEST_F(RawMouseCaptureTest, SilentCaptureSendsTwoListsOfFiveZerosAndNoFinalList) {
+    listen();
+    call("startCapture");
+    system->tick(10);
+    call("stopCapture");
+    deliver();
+    EXPECT_EQ(received, (std::vector<Counts>{{0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}}));
+}
+
+TEST_F(RawMouseCaptureTest, LateListenerReceivesEveryPeriodSinceTheStartInOneList) {
+    call("startCapture");
+    for (int period = 1; period <= 12; ++period) {
+        system->packets(period);
+        system->tick();
+    }
+    listen();
+    system->tick(3);
+    deliver();
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0], (Counts{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 0, 0, 0}));
+}
+
+TEST_F(RawMouseCaptureTest, StopSendsTheUnfinishedPeriodInAFinalList) {
+    listen();
+    call("startCapture");
+    system->tick(5);
+    system->packets(2);
+    system->tick(3);
+    system->packets(7);
+    call("stopCapture");
+    deliver();
+    ASSERT_EQ(received.size(), 2u);
+    EXPECT_EQ(received[1], (Counts{2, 0, 0, 7}));
+}
+
+TEST_F(RawMouseCaptureTest, CountsStayPendingAfterCancelUntilTheNextStartClearsThem) {
+    listen();
+    call("startCapture");
+    subscription->cancel();
+    deliver();
+    EXPECT_TRUE(capture->isCapturing()) << "cancel does not stop the capture";
+    system->packets(4);
+    system->tick(5);
+    call("stopCapture");
+    EXPECT_EQ(capture->pendingCounts(), (Counts{4, 0, 0, 0, 0}));
+    system->queuedTick();  // a timer message queued before the stop still closes a period
+    EXPECT_EQ(capture->pendingCounts().size(), 6u);
+
+    listen();
+    call("startCapture");
+    system->tick(5);
+    deliver();
+    EXPECT_EQ(received, (std::vector<Counts>{{0, 0, 0, 0, 0}}));
+}
+
+TEST_F(RawMouseCaptureTest, CancelWithoutListenerIsAnError) {
+    bus.appSide().send(QStringLiteral("quib/raw_mouse_events"),
+                       zembrix::codec::encodeMethodCall({"cancel", {}}), [&](zembrix::SendOutcome outcome) {
+                           const MethodResponse response = zembrix::codec::decodeEnvelope(outcome.reply);
+                           EXPECT_EQ(response.kind, MethodResponse::Kind::error);
+                           EXPECT_EQ(response.error.code, "error");
+                           EXPECT_EQ(response.error.message, "No active stream to cancel");
+                           received.push_back({});
+                       });
+    deliver();
+    EXPECT_EQ(received.size(), 1u);
+}
+
+TEST_F(RawMouseCaptureTest, SecondCaptureRestoresTheParametersSavedAtTheFirst) {
+    call("startCapture");
+    call("stopCapture");
+    system->mouseParams = MouseParams{{2, 4, 0}};  // changed by the user in between
+    system->calls.clear();
+    call("startCapture");
+    EXPECT_EQ(std::count(system->calls.begin(), system->calls.end(), "readParams"), 0);
+    EXPECT_EQ(system->mouseParams, (MouseParams{{0, 0, 0}}));
+    call("stopCapture");
+    EXPECT_EQ(system->writes, (std::vector<MouseParams>{{{6, 10, 1}}, {{6, 10, 1}}}));
+}
+
+TEST_F(RawMouseCaptureTest, RefusedRegistrationChangesNothing) {
+    system->registrationSucceeds = false;
+    listen();
+    EXPECT_EQ(call("startCapture").kind, MethodResponse::Kind::success);
+    EXPECT_FALSE(capture->isCapturing());
+    EXPECT_EQ(system->calls, std::vector<std::string>{"register"});
+    system->tick(10);
+    call("stopCapture");
+    deliver();
+    EXPECT_TRUE(received.empty());
+    EXPECT_EQ(system->mouseParams, (MouseParams{{6, 10, 1}}));
+}
+
+TEST_F(RawMouseCaptureTest, FailedParameterReadStillSwitchesAccelerationOffAndRestoresNothing) {
+    system->paramsReadSucceeds = false;
+    call("startCapture");
+    EXPECT_EQ(system->mouseParams, (MouseParams{{0, 0, 0}}));
+    call("stopCapture");
+    EXPECT_TRUE(system->writes.empty());
+}
+
+TEST_F(RawMouseCaptureTest, DestructionDuringACaptureRestoresWithoutSending) {
+    listen();
+    call("startCapture");
+    system->tick(3);
+    system->packets(5);
+    channels.reset();
+    capture.reset();
+    deliver();
+    EXPECT_TRUE(received.empty());
+    EXPECT_FALSE(system->registered);
+    EXPECT_FALSE(system->timerRunning);
+    EXPECT_EQ(system->timerResolutionRequests, 0);
+    EXPECT_EQ(system->mouseParams, (MouseParams{{6, 10, 1}}));
+}
+
+TEST_F(RawMouseCaptureTest, WritesARateLineAtMostOnceASecondAndDescribesTheFirstDevice) {
+    call("startCapture");
+    system->packets(1, RawPacket::mouse, 42);
+    EXPECT_EQ(system->lines, (std::vector<std::string>{"[QUIB] RAW device: Fake Mouse | RIM_TYPEMOUSE\n",
+                                                       "[QUIB] RAW mouse packets/sec: 1\n"}));
+    EXPECT_EQ(system->queriedDevices, std::vector<RawDeviceHandle>{42});
+
+    system->lines.clear();
+    system->nowMs += 999;
+    system->packets(500, RawPacket::mouse, 43);
+    system->packets(1, RawPacket::empty);  // ignored outright, even when a line is due
+    system->nowMs += 1;
+    system->packets(1, RawPacket::empty);
+    EXPECT_TRUE(system->lines.empty());
+    system->packets(1, RawPacket::notMouse);  // not counted, but the line is due
+    EXPECT_EQ(system->lines, std::vector<std::string>{"[QUIB] RAW mouse packets/sec: 500\n"});
+    EXPECT_EQ(system->queriedDevices.size(), 1u) << "one device line per capture";
+
+    // The next capture describes its device again and writes its first line at once.
+    call("stopCapture");
+    system->lines.clear();
+    call("startCapture");
+    system->packets(1, RawPacket::notMouse);
+    system->packets(1);
+    EXPECT_EQ(system->lines, (std::vector<std::string>{"[QUIB] RAW mouse packets/sec: 0\n",
+                                                       "[QUIB] RAW device: Fake Mouse | RIM_TYPEMOUSE\n"}));
+}
+
+TEST(RawMouseDeviceLine, DescribesEachKindOfDeviceAnswer) {
+    using Outcome = RawDeviceQuery::Outcome;
+    struct Case {
+        RawDeviceQuery query;
+        const char* line;
+    };
+    const std::vector<Case> cases = {
+        {{Outcome::described, std::string("\\\\?\\HID#VID_046D&PID_C08B#7&1a2b") + '\0', 0, 0, 0, 0, 0},
+         "[QUIB] RAW device: \\\\?\\HID#VID_046D&PID_C08B#7&1a2b | RIM_TYPEMOUSE\n"},
+        {{Outcome::described, std::string("Logitech G Pro") + '\0', 0, 0, 0, 0, 0},
+         "[QUIB] RAW device: Logitech G Pro | RIM_TYPEMOUSE\n"},
+        {{Outcome::described, "pad", 2, 0x46d, 0xc08b, 1, 5}, "[QUIB] RAW device: pad | HID vid=046d pid=c08b usagePage=1 usage=5\n"},
+        {{Outcome::described, "kbd", 1, 0, 0, 0, 0}, "[QUIB] RAW device: kbd | type=1\n"},
+        {{Outcome::noName, "", 0, 0, 0, 0, 0}, "[QUIB] RAW device: unknown (no name)\n"},
+        {{Outcome::nameFailed, "", 0, 0, 0, 0, 0}, "[QUIB] RAW device: unknown (name failed)\n"},
+        {{Outcome::infoFailed, "x", 0, 0, 0, 0, 0}, "[QUIB] RAW device: unknown (info failed)\n"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(RawMouseCapture::deviceLine(c.query), c.line);
+
+    const std::string longLine =
+        RawMouseCapture::deviceLine({Outcome::described, std::string(600, 'n'), 0, 0, 0, 0, 0});
+    EXPECT_EQ(longLine.size(), 511u);
+    EXPECT_EQ(longLine.back(), '\n');
+}
+
+}  // namespace
+}  // namespace quib::runner

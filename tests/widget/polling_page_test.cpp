@@ -1,0 +1,386 @@
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTest>
+
+#include "app/main/quib_app.h"
+#include "app/pages/polling/polling_page.h"
+#include "app/pages/polling/results_view.h"
+#include "app/pages/polling/running_view.h"
+#include "app/pages/polling/setup_view.h"
+#include "app/services/raw_mouse/raw_mouse_service.h"
+#include "app/ui/app_footer.h"
+#include "tests/support/fake_raw_mouse_platform.h"
+#include "tests/support/qstring_printer.h"
+#include "zembrix/navigator.h"
+#include "zembrix/testing/fake_clock.h"
+#include "zembrix/testing/scripted_random.h"
+#include "zembrix/view_switcher.h"
+
+namespace quib {
+namespace {
+
+using polling::Phase;
+using polling::ResultsView;
+using polling::RunningView;
+using polling::SetupView;
+using zembrix::EncodableMap;
+using zembrix::MethodResponse;
+using namespace std::string_literals;
+
+// The texts of the visible labels and buttons inside a widget.
+QStringList visibleTexts(const QWidget* root) {
+    QStringList texts;
+    for (const QLabel* label : root->findChildren<QLabel*>())
+        if (label->isVisibleTo(root) && !label->text().isEmpty()) texts << label->text();
+    for (const QPushButton* button : root->findChildren<QPushButton*>())
+        if (button->isVisibleTo(root)) texts << button->text();
+    return texts;
+}
+
+class PollingPageTest : public ::testing::Test {
+protected:
+    PollingPageTest() {
+        AppServices services;
+        services.stopwatch = &clock;
+        services.scheduler = &clock;
+        services.frameTimings = &frames;
+        services.makeRandom = [] { return std::make_unique<zembrix::testing::ScriptedRandom>(); };
+        services.rawMouse = &rawMouse;
+        app = std::make_unique<QuibApp>(std::move(services));
+        app->resize(1280, 800);
+        app->show();
+    }
+
+    PollingPage* open() {
+        app->navigator().push(QStringLiteral("/polling"));
+        testing::deliverMessages();
+        return page();
+    }
+
+    PollingPage* page() const { return qobject_cast<PollingPage*>(app->navigator().top()); }
+    template <typename View>
+    View* view() const {
+        page()->views()->finishFade();
+        return qobject_cast<View*>(page()->views()->currentView());
+    }
+
+    bool press(Qt::Key key, bool autoRepeat = false) {
+        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier, QString(), autoRepeat);
+        QApplication::sendEvent(page(), &event);
+        testing::deliverMessages();
+        return event.isAccepted();
+    }
+
+    void click(QPushButton* button) {
+        ASSERT_NE(button, nullptr);
+        button->click();
+        testing::deliverMessages();
+    }
+
+    // A pointer move delivered to the window, which hands it to the widget under
+    // the point (default: the centre of target), as the platform's moves arrive.
+    void moveOver(QWidget* target, QPoint at = {}, Qt::MouseButtons buttons = Qt::NoButton) {
+        QWidget* top = target->window();
+        const QPointF inWindow = target->mapTo(top, at.isNull() ? target->rect().center() : at);
+        QMouseEvent event(QEvent::MouseMove, inWindow, inWindow, top->mapToGlobal(inWindow), Qt::NoButton, buttons,
+                          Qt::NoModifier);
+        QApplication::sendEvent(top->windowHandle(), &event);
+    }
+
+    void setProbe(EncodableMap reply) { platform.setProbeReply(MethodResponse::success(std::move(reply))); }
+
+    zembrix::testing::FakeClock clock;
+    zembrix::FrameTimings frames;
+    zembrix::MessageBus bus;
+    testing::FakeRawMousePlatform platform{bus};
+    RawMouseService rawMouse{bus.appSide(), clock};
+    std::unique_ptr<QuibApp> app;
+};
+
+TEST_F(PollingPageTest, SetupShowsTheChoicesWithFiveSecondsAndAutoSelected) {
+    platform.holdProbes();
+    open();
+    auto* setup = view<SetupView>();
+    ASSERT_NE(setup, nullptr);
+    const QStringList texts = visibleTexts(setup);
+    for (const char* text : {"POLLING RATE", "Move your mouse continuously throughout the test.",
+                             "Keep moving \u2014 stopping creates gaps in the data.", "DURATION", "3s", "5s", "10s",
+                             "INPUT MODE", "Auto", "Raw", "Framework", "START"})
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(text))) << text;
+    EXPECT_TRUE(setup->durationChip(5)->isChecked());
+    EXPECT_FALSE(setup->durationChip(3)->isChecked());
+    EXPECT_TRUE(setup->modeChip(PollingMode::automatic)->isChecked());
+    // While the probe is pending there is no reason line and Raw can be chosen.
+    EXPECT_TRUE(setup->modeChip(PollingMode::raw)->isEnabled());
+    EXPECT_FALSE(setup->reasonLine()->isVisibleTo(setup));
+    EXPECT_EQ(page()->footer()->hint()->text(), QStringLiteral("R retry \u2022 S setup \u2022 Esc home/back"));
+
+    // The probe's answer redraws the same view in place.
+    setProbe(EncodableMap{{"supported", false}});
+    platform.answerHeldProbes();
+    testing::deliverMessages();
+    EXPECT_EQ(view<SetupView>(), setup);
+    EXPECT_FALSE(setup->modeChip(PollingMode::raw)->isEnabled());
+    EXPECT_TRUE(setup->reasonLine()->isVisibleTo(setup));
+    // A runner that gives no reason: the probe's own "Not supported".
+    EXPECT_EQ(setup->reasonLine()->text(), QStringLiteral("Not supported"));
+    EXPECT_FALSE(setup->detailLine()->isVisibleTo(setup));
+}
+
+TEST(PollingSetupView, ACapabilityWithoutReasonReadsRawInputNotAvailable) {
+    SetupView setup({5, {}, PollingMode::raw, {}, RawMouseCapability{false, std::nullopt, std::nullopt}, {}});
+    EXPECT_TRUE(setup.reasonLine()->isVisibleTo(&setup));
+    EXPECT_EQ(setup.reasonLine()->text(), QStringLiteral("Raw input not available"));
+    // A disabled chip that is selected stays selected.
+    EXPECT_FALSE(setup.modeChip(PollingMode::raw)->isEnabled());
+    EXPECT_TRUE(setup.modeChip(PollingMode::raw)->isChecked());
+}
+
+TEST_F(PollingPageTest, SetupShowsTheProbesReasonAndDetail) {
+    setProbe(EncodableMap{{"supported", false}, {"reason", "XInput2 is missing"s}, {"detail", "Server: Xvnc"s}});
+    open();
+    auto* setup = view<SetupView>();
+    EXPECT_EQ(setup->reasonLine()->text(), QStringLiteral("XInput2 is missing"));
+    EXPECT_TRUE(setup->detailLine()->isVisibleTo(setup));
+    EXPECT_EQ(setup->detailLine()->text(), QStringLiteral("Server: Xvnc"));
+}
+
+TEST_F(PollingPageTest, ChipsSetDurationAndMode) {
+    open();
+    auto* setup = view<SetupView>();
+    click(setup->durationChip(10));
+    click(setup->durationChip(10));  // choosing the selected chip keeps it selected
+    EXPECT_EQ(page()->state().durationSeconds(), 10);
+    EXPECT_TRUE(setup->durationChip(10)->isChecked());
+    EXPECT_FALSE(setup->durationChip(5)->isChecked());
+    click(setup->modeChip(PollingMode::framework));
+    EXPECT_EQ(page()->state().mode(), PollingMode::framework);
+    EXPECT_TRUE(setup->modeChip(PollingMode::framework)->isChecked());
+    EXPECT_FALSE(setup->modeChip(PollingMode::automatic)->isChecked());
+}
+
+TEST_F(PollingPageTest, ChipsCanBeChosenThroughAssistiveTechnology) {
+    open();
+    auto* setup = view<SetupView>();
+    // A screen reader toggles a chip; it does not click it.
+    for (QPushButton* chip : {setup->durationChip(3), setup->modeChip(PollingMode::framework)}) {
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(chip);
+        ASSERT_NE(accessible, nullptr);
+        EXPECT_EQ(accessible->text(QAccessible::Name), chip->text());
+        ASSERT_NE(accessible->actionInterface(), nullptr);
+        accessible->actionInterface()->doAction(accessible->actionInterface()->actionNames().front());
+    }
+    EXPECT_EQ(page()->state().durationSeconds(), 3);
+    EXPECT_EQ(page()->state().mode(), PollingMode::framework);
+    EXPECT_FALSE(setup->durationChip(5)->isChecked());
+    EXPECT_FALSE(setup->modeChip(PollingMode::automatic)->isChecked());
+}
+
+TEST_F(PollingPageTest, AnUnavailableRawModeThatIsSelectedStaysSelectedAndFallsBack) {
+    open();
+    click(view<SetupView>()->modeChip(PollingMode::raw));
+    // A later screen sees the cached failure; here the probe fails from the start.
+    setProbe(EncodableMap{{"supported", false}});
+    RawMouseService failing(bus.appSide(), clock);
+    AppServices services = app->services();
+    services.rawMouse = &failing;
+    QuibApp other(services);
+    other.navigator().push(QStringLiteral("/polling"));
+    testing::deliverMessages();
+    auto* otherPage = qobject_cast<PollingPage*>(other.navigator().top());
+    auto* setup = qobject_cast<SetupView*>(otherPage->views()->currentView());
+    click(setup->modeChip(PollingMode::raw));  // disabled: the click does nothing
+    EXPECT_EQ(otherPage->state().mode(), PollingMode::automatic);
+}
+
+TEST_F(PollingPageTest, RAndSAreIgnoredOnSetupAndEscGoesBack) {
+    open();
+    EXPECT_FALSE(press(Qt::Key_R));
+    EXPECT_FALSE(press(Qt::Key_S));
+    EXPECT_EQ(page()->state().phase(), Phase::setup);
+    EXPECT_TRUE(press(Qt::Key_Escape));
+    EXPECT_EQ(app->navigator().depth(), 1);
+}
+
+TEST_F(PollingPageTest, FrameworkRunRecordsMovesAndShowsTheLiveReadout) {
+    open();
+    auto* setup = view<SetupView>();
+    click(setup->modeChip(PollingMode::framework));
+    click(setup->startButton());
+    auto* running = view<RunningView>();
+    ASSERT_NE(running, nullptr);
+    EXPECT_EQ(page()->views()->currentKey(), QStringLiteral("running:1"));
+    ASSERT_NE(running->banner(), nullptr);
+    EXPECT_EQ(running->banner()->text(), QStringLiteral("Events may be coalesced by the compositor"));
+    EXPECT_EQ(running->countdown()->text(), QStringLiteral("5"));
+    EXPECT_EQ(running->prompt()->text(), QStringLiteral("MOVE YOUR MOUSE"));
+    EXPECT_EQ(running->liveRate()->text(), QStringLiteral("\u2014 Hz"));
+    EXPECT_EQ(running->samples()->text(), QStringLiteral("0 samples"));
+    EXPECT_EQ(running->sourceLine()->text(), QStringLiteral("Source: Framework"));
+    EXPECT_DOUBLE_EQ(running->promptTargetOpacity(), 1.0);
+
+    // 100 moves a second for 600 ms, over the labels as well as the empty area;
+    // a drag (button held) is not a hover and does not count.
+    for (int t = 1; t <= 600; ++t) {
+        clock.advanceMillis(1);
+        if (t % 10 == 0) moveOver(t % 20 == 0 ? static_cast<QWidget*>(running->countdown()) : running, QPoint(5, 5));
+        if (t % 10 == 5) moveOver(running, QPoint(5, 5), Qt::LeftButton);
+    }
+    EXPECT_EQ(running->state().timestamps().size(), 60u);
+    EXPECT_EQ(running->countdown()->text(), QStringLiteral("5"));  // 4400 ms left
+    EXPECT_EQ(running->liveRate()->text(), QStringLiteral("100 Hz"));
+    // Redrawn by the tick at 600 ms, which came before the move at 600 ms.
+    EXPECT_EQ(running->samples()->text(), QStringLiteral("59 samples"));
+    EXPECT_DOUBLE_EQ(running->promptTargetOpacity(), 0.25);
+
+    clock.advanceMillis(1000);
+    EXPECT_EQ(running->countdown()->text(), QStringLiteral("4"));
+    EXPECT_EQ(running->liveRate()->text(), QStringLiteral("\u2014 Hz"));
+    EXPECT_DOUBLE_EQ(running->promptTargetOpacity(), 1.0);
+
+    clock.advanceMillis(3400);  // the tick at 5000 ms ends the run
+    auto* results = view<ResultsView>();
+    ASSERT_NE(results, nullptr);
+    EXPECT_EQ(page()->state().phase(), Phase::results);
+    const QStringList texts = visibleTexts(results);
+    for (const char* text : {"RESULTS", "100 Hz", "detected polling rate", "Nearest standard: 125 Hz", "Total samples",
+                             "60", "Active windows", "6 \u00d7 100ms", "Min rate", "Max rate", "Input mode", "Framework",
+                             "Note: Wayland/X11 compositors may coalesce events, reporting a lower rate than your "
+                             "hardware polling rate.",
+                             "RETRY"})
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(text))) << text;
+    // Window 0 holds the moves at 10..90 ms only.
+    EXPECT_EQ(results->statValue(QStringLiteral("Min rate"))->text(), QStringLiteral("90 Hz"));
+    EXPECT_EQ(results->statValue(QStringLiteral("Max rate"))->text(), QStringLiteral("100 Hz"));
+    EXPECT_EQ(clock.activeTimerCount(), 0u);
+
+    click(results->retryButton());
+    EXPECT_EQ(page()->views()->currentKey(), QStringLiteral("running:2"));
+    EXPECT_TRUE(view<RunningView>()->state().timestamps().empty());
+}
+
+TEST_F(PollingPageTest, RawRunUsesTheRunnersCountsAndSaysSo) {
+    open();
+    click(view<SetupView>()->startButton());
+    auto* running = view<RunningView>();
+    EXPECT_EQ(running->banner(), nullptr);
+    EXPECT_EQ(running->sourceLine()->text(), QStringLiteral("Source: Raw"));
+    EXPECT_TRUE(platform.listening());
+
+    // 1000 Hz: ten packets per 10 ms period; pointer moves are not counted twice.
+    for (int batch = 0; batch < 60; ++batch) {
+        clock.advanceMillis(50);
+        platform.sendCounts({10, 10, 10, 10, 10});
+        testing::deliverMessages();
+        moveOver(running);
+    }
+    EXPECT_EQ(running->liveRate()->text(), QStringLiteral("900 Hz"));  // the newest batch lags by up to 50 ms
+    clock.advanceMillis(2000);
+    testing::deliverMessages();
+
+    auto* results = view<ResultsView>();
+    ASSERT_NE(results, nullptr);
+    EXPECT_EQ(results->stats().nearestStandardHz, 1000);
+    const QStringList texts = visibleTexts(results);
+    EXPECT_TRUE(texts.contains(QStringLiteral("1000 Hz")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("Nearest standard: 1000 Hz")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("Note: Using raw input \u2014 events are captured directly from the OS, "
+                                              "bypassing compositor coalescing.")));
+    EXPECT_EQ(results->statValue(QStringLiteral("Input mode"))->text(), QStringLiteral("Raw"));
+    EXPECT_EQ(platform.count("stopCapture"), 2);  // at the end of the time, and when the view went away
+    EXPECT_FALSE(platform.listening());
+}
+
+TEST_F(PollingPageTest, ARunWithoutMovementHasNotEnoughData) {
+    open();
+    click(view<SetupView>()->durationChip(3));
+    click(view<SetupView>()->startButton());
+    clock.advanceMillis(3000);
+    auto* results = view<ResultsView>();
+    ASSERT_NE(results, nullptr);
+    EXPECT_FALSE(results->hasResult());
+    const QStringList texts = visibleTexts(results);
+    EXPECT_TRUE(texts.contains(QStringLiteral("Not enough data.")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("Keep the mouse moving throughout the test.")));
+    EXPECT_EQ(results->retryButton()->text(), QStringLiteral("TRY AGAIN"));
+    EXPECT_FALSE(texts.contains(QStringLiteral("RESULTS")));
+    click(results->retryButton());
+    EXPECT_EQ(page()->state().phase(), Phase::running);
+}
+
+TEST_F(PollingPageTest, RRestartsARunAndSReturnsToSetup) {
+    open();
+    click(view<SetupView>()->startButton());
+    auto* first = view<RunningView>();
+    clock.advanceMillis(20);
+    platform.sendCounts({3, 3, 3, 3, 3});
+    testing::deliverMessages();
+    ASSERT_FALSE(first->state().timestamps().empty());
+
+    EXPECT_TRUE(press(Qt::Key_R));
+    auto* second = view<RunningView>();
+    ASSERT_NE(second, first);
+    EXPECT_EQ(page()->state().runCounter(), 2);
+    EXPECT_TRUE(second->state().timestamps().empty());
+    EXPECT_EQ(page()->views()->currentKey(), QStringLiteral("running:2"));
+    // The replaced run stopped at once: its capture ended before the new one began.
+    EXPECT_EQ(platform.calls, (std::vector<std::string>{"isSupported", "startCapture", "listen", "cancel",
+                                                        "stopCapture", "startCapture", "listen"}));
+    EXPECT_FALSE(press(Qt::Key_R, /*autoRepeat=*/true));
+    EXPECT_EQ(page()->state().runCounter(), 2);
+
+    EXPECT_TRUE(press(Qt::Key_S));
+    EXPECT_NE(view<SetupView>(), nullptr);
+    EXPECT_TRUE(page()->state().timestamps().empty());
+    clock.advanceMillis(10000);
+    EXPECT_EQ(page()->state().phase(), Phase::setup);  // no results view after S
+    EXPECT_EQ(clock.activeTimerCount(), 0u);
+}
+
+TEST_F(PollingPageTest, LeavingDuringARunStopsIt) {
+    open();
+    click(view<SetupView>()->startButton());
+    EXPECT_TRUE(press(Qt::Key_Escape));
+    EXPECT_EQ(app->navigator().depth(), 1);
+    EXPECT_EQ(clock.activeTimerCount(), 0u);
+    EXPECT_FALSE(platform.listening());
+    EXPECT_EQ(platform.count("stopCapture"), 1);
+}
+
+TEST_F(PollingPageTest, ClosingWhileTheSourceIsResolvedDropsTheAnswer) {
+    platform.holdProbes();
+    open();
+    click(view<SetupView>()->startButton());  // waits for the probe
+    EXPECT_EQ(page()->state().phase(), Phase::setup);
+    press(Qt::Key_Escape);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    platform.answerHeldProbes();
+    testing::deliverMessages();
+    EXPECT_EQ(platform.count("startCapture"), 0);
+    EXPECT_EQ(app->navigator().depth(), 1);
+}
+
+TEST(PollingResultsView, HasNoInputModeCardWithoutASourceLabel) {
+    std::vector<std::int64_t> timestamps;
+    for (int t = 0; t < 500; t += 2) timestamps.push_back(t);  // 500 Hz over five windows
+    ResultsView withLabel({timestamps, QStringLiteral("Raw"), {}});
+    ResultsView withoutLabel({timestamps, QString(), {}});
+    EXPECT_NE(withLabel.statValue(QStringLiteral("Input mode")), nullptr);
+    EXPECT_EQ(withoutLabel.statValue(QStringLiteral("Input mode")), nullptr);
+    EXPECT_EQ(withoutLabel.statValue(QStringLiteral("Total samples"))->text(), QStringLiteral("250"));
+    EXPECT_TRUE(visibleTexts(&withoutLabel).contains(QStringLiteral("500 Hz")));
+    // Not raw: the compositor note.
+    EXPECT_TRUE(visibleTexts(&withoutLabel)
+                    .contains(QStringLiteral("Note: Wayland/X11 compositors may coalesce events, reporting a lower "
+                                             "rate than your hardware polling rate.")));
+}
+
+}  // namespace
+}  // namespace quib
