@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QResizeEvent>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "zembrix/engine.h"
 
@@ -43,7 +44,11 @@ void EngineWindow::resizeEvent(QResizeEvent* event) {
     // Window managers honour the minimum size; without one (a bare X server) the
     // window is set back to it here.
     if (event->size().expandedTo(minimumSize()) != event->size()) {
-        QTimer::singleShot(0, this, [this] { resize(size().expandedTo(minimumSize())); });
+        QTimer::singleShot(0, this, [this] {
+            // The platform window's size is the one the display server holds now.
+            const QSize current = windowHandle() ? windowHandle()->size() : size();
+            if (current.expandedTo(minimumSize()) != current) resize(current.expandedTo(minimumSize()));
+        });
     }
 }
 

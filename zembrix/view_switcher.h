@@ -19,6 +19,8 @@ class ViewSwitcher final : public QWidget {
 public:
     explicit ViewSwitcher(std::chrono::milliseconds fade, QWidget* parent = nullptr);
 
+    using QWidget::show;
+
     // Answers the view shown for the key: the current one when the key is unchanged,
     // otherwise the one built by make, which fades in over the previous view.
     QWidget* show(const QString& key, const std::function<QWidget*()>& make);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QProcess>
 
 #include "tests/e2e/quib_session.h"
 
@@ -27,6 +28,9 @@ TEST_F(MainWindow, OpensCentredAt1280x800WithAMinimumOf600x500) {
     EXPECT_EQ(geometry.topLeft(), QPoint(320, 140));
     EXPECT_EQ(session.minimumSizeHint(), QSize(600, 500));
 
+    // Resize as a user would, once the app has drawn itself.
+    ASSERT_TRUE(session.waitUntil([&] { return session.pixelAt(QPoint(5, 400)) == 0xFF0D0D1A; }, 10s));
+
     session.resize(QSize(300, 200));
     EXPECT_TRUE(session.waitUntil([&] { return session.geometry().size() == QSize(600, 500); }, 5s))
         << "window stayed at " << session.geometry().width() << " x " << session.geometry().height();
@@ -45,6 +49,18 @@ TEST_F(MainWindow, ShowsTheHomeScreenAndWritesItsScreenshot) {
 TEST_F(MainWindow, ClosingTheWindowExitsWithCodeZero) {
     session.requestClose();
     EXPECT_EQ(session.waitForExit(), 0);
+}
+
+TEST(Runner, ExitsWithCodeOneWhenItCannotOpenItsWindow) {
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":4321"));   // no such display
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(QUIB_BINARY), {});
+    ASSERT_TRUE(process.waitForFinished(15000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 1);
 }
 
 }  // namespace

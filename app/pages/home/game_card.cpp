@@ -11,6 +11,7 @@ namespace quib::home {
 
 GameCard::GameCard(GameCardProps props, QWidget* parent) : QFrame(parent), m_props(std::move(props)) {
     setObjectName(QStringLiteral("gameCard"));
+    setAccessibleName(m_props.title);
     setStyleSheet(QStringLiteral("#gameCard { background: %1; border: 1px solid %2; border-radius: 20px; }")
                       .arg(theme::css(theme::kSurface), theme::css(theme::white(20))));
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);

@@ -20,11 +20,11 @@ namespace home {
 namespace {
 
 // "QUIB" in the heaviest weight, filled with the brand gradient from left to right.
-class GradientTitle final : public QWidget {
+// A label, so that assistive technology reads it as text.
+class GradientTitle final : public QLabel {
 public:
-    explicit GradientTitle(QString text, QWidget* parent = nullptr) : QWidget(parent), m_text(std::move(text)) {
+    explicit GradientTitle(QString text, QWidget* parent = nullptr) : QLabel(text, parent), m_text(std::move(text)) {
         m_font = theme::font(72, QFont::Black, 8.0);
-        setAccessibleName(m_text);
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         const QFontMetrics metrics(m_font);
         setFixedSize(metrics.horizontalAdvance(m_text) + 8, metrics.height());
