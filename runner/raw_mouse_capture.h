@@ -64,7 +64,6 @@ public:
     void onTimerTick();
 
     bool isCapturing() const { return m_capturing; }
-    bool hasListener() const { return static_cast<bool>(m_eventSink); }
     const std::vector<std::int32_t>& pendingCounts() const { return m_pendingCounts; }
 
     // The diagnostic line that describes a device.

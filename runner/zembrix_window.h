@@ -21,8 +21,6 @@ public:
     ~ZembrixWindow() override;
     Q_DISABLE_COPY_MOVE(ZembrixWindow)
 
-    RawMouseCapture& rawMouseCapture() { return *m_rawMouse; }
-
 private:
     std::unique_ptr<RawMouseCapture> m_rawMouse;
     std::unique_ptr<RawMouseChannels> m_rawMouseChannels;
