@@ -6,12 +6,12 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "app/pages/home/card_deck.h"
 #include "app/pages/home/game_card.h"
 #include "app/ui/screen_scaffold.h"
+#include "app/ui/scroll_area.h"
 #include "app/ui/theme.h"
 #include "zembrix/navigator.h"
 
@@ -105,12 +105,7 @@ HomePage::HomePage(zembrix::Navigator& navigator, const AppServices& services, Q
     column->addWidget(m_deck);
     column->addStretch(1);
 
-    auto* scroll = new QScrollArea;
-    scroll->setWidget(content);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setFocusPolicy(Qt::NoFocus);
+    auto* scroll = makeVerticalScrollArea(content);
 
     m_footer = addBodyWithFooter(*this, scroll, *services.frameTimings, testScreenShortcuts(),
                                  services.platform.isSmallPhone());

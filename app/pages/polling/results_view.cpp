@@ -3,12 +3,12 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "app/pages/polling/centered_flow_layout.h"
 #include "app/pages/polling/polling_style.h"
 #include "app/services/raw_mouse/raw_source.h"
+#include "app/ui/scroll_area.h"
 #include "app/ui/theme.h"
 #include "zembrix/numbers.h"
 
@@ -36,12 +36,7 @@ ResultsView::ResultsView(ResultsViewModel model, QWidget* parent)
         if (auto callback = m_model.onRetry) callback();
     });
 
-    auto* scroll = new QScrollArea;
-    scroll->setWidget(content);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setFocusPolicy(Qt::NoFocus);
+    auto* scroll = makeVerticalScrollArea(content);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(scroll);

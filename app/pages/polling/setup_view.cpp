@@ -3,11 +3,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "app/pages/polling/polling_page_state.h"
 #include "app/pages/polling/polling_style.h"
+#include "app/ui/scroll_area.h"
 #include "app/ui/theme.h"
 
 namespace quib::polling {
@@ -107,12 +107,7 @@ SetupView::SetupView(SetupViewModel model, QWidget* parent) : QWidget(parent), m
     column->addWidget(m_start, 0, Qt::AlignHCenter);
     column->addStretch(1);
 
-    auto* scroll = new QScrollArea;
-    scroll->setWidget(content);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setFocusPolicy(Qt::NoFocus);
+    auto* scroll = makeVerticalScrollArea(content);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(scroll);

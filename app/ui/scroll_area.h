@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QScrollArea>
+
+namespace quib {
+
+// A frameless vertical scroll area around content that fills its width; it takes
+// no keyboard focus, so the screen's keys keep reaching the screen.
+QScrollArea* makeVerticalScrollArea(QWidget* content);
+
+}  // namespace quib
