@@ -18,6 +18,7 @@ constexpr std::uint32_t kGo = 0x00E676;
 constexpr std::uint32_t kWaiting = 0x1A1A2E;
 constexpr std::uint32_t kFalseStart = 0xD32F2F;
 constexpr std::uint32_t kRecorded = 0x1B5E20;
+constexpr auto kPollInterval = std::chrono::microseconds(200);
 
 double millisBetween(Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration<double, std::milli>(to - from).count();
@@ -248,7 +249,8 @@ bool LatencyRobot::runVariant(const VariantRun& run, std::vector<TrialMeasure>& 
             if (pictures) screenshot(run.screenshotPrefix + "-false-start.png");
             if (!waitForPanelColour(kWaiting, 3s)) return fail("the trial did not start again after a false start");
         }
-        // Watch the panel as fast as the server answers.
+        // Watch the panel about every quarter of a millisecond: fine enough for the
+        // measurement, and it leaves the processor to quib and the X server.
         Clock::time_point seen;
         const auto deadline = Clock::now() + 4s;
         for (;;) {
@@ -259,10 +261,12 @@ bool LatencyRobot::runVariant(const VariantRun& run, std::vector<TrialMeasure>& 
             }
             if (colour == kFalseStart) return fail("quib showed a false start the robot did not make");
             if (Clock::now() > deadline) return fail("the stimulus never came");
+            std::this_thread::sleep_for(kPollInterval);
         }
         if (pictures && trial == 2) screenshot(run.screenshotPrefix + "-go.png");
         const auto delay = run.delays.empty() ? run.delay : run.delays[static_cast<std::size_t>(trial - 1) % run.delays.size()];
         const auto pressAt = seen + delay;
+        std::this_thread::sleep_until(pressAt - 2ms);
         while (Clock::now() < pressAt) {
         }
         const auto pressed = Clock::now();
