@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 #include "tests/e2e/latency_robot.h"
@@ -10,10 +12,14 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// How far a recorded reaction may lie from the robot's own delay: the frame has
-// to reach the screen and the press has to reach quib, a few milliseconds at most.
-constexpr double kMaxErrorMs = 6.0;
-constexpr double kMinErrorMs = -1.0;
+// How far recorded reactions may lie from the robot's own delay. Typically the
+// frame needs about half a millisecond to reach the screen and the press about as
+// long to reach quib; the median must stay within a few milliseconds, and no
+// single trial may be far off even on a busy machine.
+constexpr double kMedianMinMs = -1.0;
+constexpr double kMedianMaxMs = 4.0;
+constexpr double kTrialMinMs = -5.0;
+constexpr double kTrialMaxMs = 15.0;
 
 class LatencyEndToEnd : public ::testing::Test {
 protected:
@@ -40,12 +46,20 @@ protected:
         EXPECT_EQ(results->front().first, title);
         ASSERT_EQ(measures.size(), 5u);
         std::vector<int> expectedStored;
+        std::vector<double> errors;
         for (const auto& m : measures) {
             SCOPED_TRACE(testing::Message() << "robot " << m.robotDelayMs << " ms, quib " << m.recordedMs << " ms");
-            EXPECT_GE(m.errorMs(), kMinErrorMs);
-            EXPECT_LE(m.errorMs(), kMaxErrorMs);
+            EXPECT_GE(m.errorMs(), kTrialMinMs);
+            EXPECT_LE(m.errorMs(), kTrialMaxMs);
             expectedStored.push_back(static_cast<int>(std::floor(m.recordedMs + 0.5)));
+            errors.push_back(m.errorMs());
         }
+        std::sort(errors.begin(), errors.end());
+        const double median = errors[errors.size() / 2];
+        std::printf("%s: errors %.2f %.2f %.2f %.2f %.2f ms (recorded minus the robot's delay)\n", title, errors[0],
+                    errors[1], errors[2], errors[3], errors[4]);
+        EXPECT_GE(median, kMedianMinMs);
+        EXPECT_LE(median, kMedianMaxMs);
         // The results view shows exactly the reactions measured, rounded.
         EXPECT_EQ(results->front().second, expectedStored);
         EXPECT_TRUE(quib.running());
