@@ -8,7 +8,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
   libsqlitecpp-dev libsqlite3-dev libsdl2-dev
-  libx11-dev libxi-dev libxtst-dev
+  libx11-dev libxi-dev libxtst-dev libxcb1-dev
   # fonts the app looks for at run time
   fonts-roboto fonts-material-design-icons-iconfont fonts-dejavu-core
   # tests and benchmarks

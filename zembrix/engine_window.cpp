@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include "zembrix/display_sync.h"
 #include "zembrix/engine.h"
 
 namespace zembrix {
@@ -59,6 +60,9 @@ bool EngineWindow::event(QEvent* event) {
     const std::int64_t start = m_engine->stopwatch().elapsedMicros();
     const bool result = QWidget::event(event);
     const std::int64_t end = m_engine->stopwatch().elapsedMicros();
+    // A frame that callbacks wait for (a stimulus onset is stamped by one) ends
+    // when the display server has put it on screen, not when it was queued.
+    if (frames.hasAfterFrameCallbacks()) waitForDisplayServer();
     frames.frameFinished({start, end});
     if (!m_batchTimer.isActive()) m_batchTimer.start();
     return result;

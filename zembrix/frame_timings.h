@@ -29,6 +29,7 @@ public:
     // makes sure such a frame comes even when nothing else is being redrawn.
     void runAfterNextFrame(std::function<void()> callback);
     void setFrameRequester(std::function<void()> requester) { m_requestFrame = std::move(requester); }
+    bool hasAfterFrameCallbacks() const { return !m_afterFrame.empty(); }
 
     // Called by the window at the end of each frame.
     void frameFinished(const FrameTiming& timing);

@@ -5,6 +5,7 @@
 
 #include "app/pages/home/home_page.h"
 #include "app/pages/interim/interim_page.h"
+#include "app/pages/latency/latency_page.h"
 #include "app/pages/polling/polling_page.h"
 #include "app/pages/settings/settings_page.h"
 #include "app/ui/theme.h"
@@ -26,19 +27,20 @@ void QuibApp::addRoutes() {
     const AppServices& services = m_services;
     m_navigator->addRoute(QStringLiteral("/"),
                           [&services](zembrix::Navigator& nav) { return new HomePage(nav, services); });
+    m_navigator->addRoute(QStringLiteral("/latency"),
+                          [&services](zembrix::Navigator& nav) { return new LatencyPage(nav, services); });
     m_navigator->addRoute(QStringLiteral("/polling"),
                           [&services](zembrix::Navigator& nav) { return new PollingPage(nav, services); });
+    m_navigator->addRoute(QStringLiteral("/settings"),
+                          [&services](zembrix::Navigator& nav) { return new SettingsPage(nav, services); });
 
     auto interim = [this, &services](const char* route, const char* title, ShortcutList shortcuts) {
         m_navigator->addRoute(QString::fromLatin1(route), [&services, title, shortcuts](zembrix::Navigator& nav) {
             return new InterimPage(nav, services, QString::fromLatin1(title), shortcuts);
         });
     };
-    interim("/latency", "Latency Test", testScreenShortcuts());
     interim("/precision", "Precision Test", testScreenShortcuts());
     interim("/memory", "Simple Memory Test", testScreenShortcuts());
-    m_navigator->addRoute(QStringLiteral("/settings"),
-                          [&services](zembrix::Navigator& nav) { return new SettingsPage(nav, services); });
     interim("/about", "About", backOnlyShortcuts());
 }
 

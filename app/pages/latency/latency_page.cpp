@@ -1,0 +1,148 @@
+#include "app/pages/latency/latency_page.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QVBoxLayout>
+#include <cstdio>
+
+#include "app/pages/latency/idle_view.h"
+#include "app/pages/latency/interstitial_view.h"
+#include "app/pages/latency/results_view.h"
+#include "app/pages/latency/running_view.h"
+#include "app/ui/screen_scaffold.h"
+#include "app/ui/theme.h"
+#include "zembrix/view_switcher.h"
+
+namespace quib {
+
+using namespace latency;
+
+namespace {
+
+constexpr std::chrono::milliseconds kFade(300);
+
+// Console diagnostics; flushed at once so that a reader of the pipe sees each line as it happens.
+void printLine(const QString& line) {
+    std::fputs(line.toUtf8().constData(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+LatencyPage::LatencyPage(zembrix::Navigator& navigator, const AppServices& services, QWidget* parent)
+    : Screen(navigator, parent) {
+    std::unique_ptr<zembrix::Random> random = services.makeRandom ? services.makeRandom() : nullptr;
+    if (!random) random = std::make_unique<zembrix::SystemRandom>();
+    m_state = std::make_unique<LatencyPageState>(*services.stopwatch, *services.scheduler, std::move(random),
+                                                 services.audio, services.settings);
+
+    const bool phone = services.platform.isPhoneOrTablet();
+    auto* body = new QWidget;
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    if (phone) {
+        // Phones and tablets get a top bar in place of the footer's key hints.
+        auto* bar = new QLabel(QStringLiteral("Latency Test"), body);
+        bar->setFont(theme::font(20, QFont::Medium));
+        bar->setFixedHeight(56);
+        bar->setContentsMargins(16, 0, 16, 0);
+        column->addWidget(bar);
+        m_topInset = static_cast<int>(services.platform.safeAreaInsets.top()) + 56;
+    }
+    m_switcher = new zembrix::ViewSwitcher(kFade, body);
+    column->addWidget(m_switcher, 1);
+    m_footer = addBodyWithFooter(*this, body, *services.frameTimings, phone ? ShortcutList{} : testScreenShortcuts(),
+                                 services.platform.isSmallPhone());
+
+    m_state->setOnChanged([this] { render(); });
+    m_state->setLeaveScreen([this] { return goBack() == zembrix::KeyResult::handled; });
+    m_state->setOnReactionRecorded([this](const RecordedReaction& reaction) { logReaction(reaction); });
+    m_state->initState();
+    render();
+}
+
+LatencyPage::~LatencyPage() { m_state->dispose(); }
+
+void LatencyPage::dispose() { m_state->dispose(); }
+
+QString LatencyPage::viewKey(AppPhase phase) {
+    switch (phase) {
+    case AppPhase::idle: return QStringLiteral("idle");
+    case AppPhase::interstitial: return QStringLiteral("interstitial");
+    case AppPhase::running: return QStringLiteral("running");
+    case AppPhase::results: return QStringLiteral("results");
+    }
+    return {};
+}
+
+zembrix::KeyResult LatencyPage::onKey(const QKeyEvent& event) {
+    return m_state->onKey(event.key(), event.isAutoRepeat()) ? zembrix::KeyResult::handled
+                                                            : zembrix::KeyResult::ignored;
+}
+
+void LatencyPage::render() {
+    LatencyPageState& state = *m_state;
+    const AppPhase phase = state.phase();
+    const QString key = viewKey(phase);
+    const bool newView = m_switcher->currentKey() != key || !m_switcher->currentView();
+    const auto active = state.activeVariants();
+    const int count = static_cast<int>(active.size());
+
+    switch (phase) {
+    case AppPhase::idle: {
+        IdleViewProps props{state.selected(), [this](Variant variant) { m_state->toggleVariant(variant); },
+                            [this] { m_state->startSession(); }};
+        auto* view = m_switcher->show(key, [&] { return new IdleView(props); });
+        if (!newView) static_cast<IdleView*>(view)->setProps(props);
+        break;
+    }
+    case AppPhase::interstitial: {
+        InterstitialViewProps props{state.currentVariant(), state.variantIndex(), count,
+                                    [this] { m_state->continueFromInterstitial(); }};
+        auto* view = m_switcher->show(key, [&] { return new InterstitialView(props); });
+        if (!newView) static_cast<InterstitialView*>(view)->setProps(props);
+        break;
+    }
+    case AppPhase::running: {
+        RunningViewProps props{state.currentVariant(), state.trialPhase(),     state.trialIndex(),
+                               state.variantIndex(),   count,                  state.lastReactionMs(),
+                               [this] { m_state->onPointerPress(); },          m_topInset};
+        auto* view = m_switcher->show(key, [&] { return new RunningView(props); });
+        if (!newView) static_cast<RunningView*>(view)->setProps(props);
+        break;
+    }
+    case AppPhase::results: {
+        ResultsViewProps props{state.results(), active, [this] { m_state->reset(); }, [this] { goBack(); }};
+        auto* view = m_switcher->show(key, [&] { return new ResultsView(props); });
+        if (!newView) static_cast<ResultsView*>(view)->setProps(props);
+        if (m_renderedPhase != AppPhase::results) logResults();
+        break;
+    }
+    }
+    // Keys belong to the screen again once a view's button had the focus and the view is gone.
+    if (newView && isVisible()) setFocus(Qt::OtherFocusReason);
+    m_renderedPhase = phase;
+}
+
+void LatencyPage::logReaction(const RecordedReaction& reaction) {
+    printLine(QStringLiteral("Latency reaction: %1, trial %2/%3: %4 ms (%5 us)")
+                  .arg(title(reaction.variant))
+                  .arg(reaction.trial)
+                  .arg(kTrialsPerVariant)
+                  .arg(reaction.ms)
+                  .arg(reaction.elapsedMicros));
+}
+
+void LatencyPage::logResults() {
+    for (Variant variant : m_state->activeVariants()) {
+        QStringList values;
+        for (int reaction : m_state->results().at(variant)) values << QString::number(reaction);
+        printLine(QStringLiteral("Latency results: %1: %2 (average %3 ms)")
+                      .arg(title(variant), values.join(QStringLiteral(", ")))
+                      .arg(averageMs(m_state->results().at(variant))));
+    }
+}
+
+}  // namespace quib

@@ -1,0 +1,168 @@
+#pragma once
+
+#include <QObject>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <vector>
+
+#include "app/pages/latency/variant.h"
+#include "zembrix/audio_engine.h"
+#include "zembrix/random.h"
+#include "zembrix/scheduler.h"
+#include "zembrix/stopwatch.h"
+
+namespace quib {
+class SettingsStore;
+}
+
+namespace quib::latency {
+
+enum class AppPhase { idle, interstitial, running, results };
+enum class TrialPhase { waiting, stimulus, falseStart, recorded };
+
+inline constexpr int kTrialsPerVariant = 5;
+inline constexpr int kMinForePeriodMs = 800;
+inline constexpr int kMaxForePeriodMs = 2500;
+inline constexpr int kFalseStartPauseMs = 1000;
+inline constexpr int kFollowUpMs = 600;
+
+inline constexpr double kBeepFrequencyHz = 440.0;
+inline constexpr double kBeepVolume = 1.0;
+inline constexpr int kBeepLengthMs = 120;
+inline constexpr double kWarmUpVolume = 0.01;
+inline constexpr int kWarmUpLengthMs = 50;
+inline constexpr int kDefaultSampleRate = 48000;
+inline constexpr int kDefaultBufferFrames = 256;
+// A 256-frame buffer at 48000 Hz, shown beside audio results; never subtracted from them.
+inline constexpr double kBufferCompensationMs = 256.0 * 1000.0 / 48000.0;
+
+// One stored reaction, as handed to whoever logs it.
+struct RecordedReaction {
+    Variant variant = Variant::visualMouse;
+    int trial = 0;                    // 1 to 5
+    std::int64_t elapsedMicros = 0;   // onset to input, unrounded
+    int ms = 0;                       // what is stored
+};
+
+// The latency test's session: phases, trials, fore-periods, false starts, stored
+// reactions, restarts and the beep. Plain C++ driven by the stopwatch, scheduler
+// and random seams; every change ends in one onChanged notification.
+//
+// An input that arrives in the stimulus phase of a visual trial before the frame
+// showing the green panel has ended (its onset not stamped yet) is a false start:
+// the user cannot have seen a panel that is not on screen yet.
+class LatencyPageState {
+public:
+    // audio and settings may be null: audio trials then run without sound.
+    LatencyPageState(zembrix::Stopwatch& stopwatch, zembrix::Scheduler& scheduler,
+                     std::unique_ptr<zembrix::Random> random, zembrix::AudioEngine* audio, SettingsStore* settings);
+    ~LatencyPageState();
+    LatencyPageState(const LatencyPageState&) = delete;
+    LatencyPageState& operator=(const LatencyPageState&) = delete;
+
+    void setOnChanged(std::function<void()> onChanged) { m_onChanged = std::move(onChanged); }
+    // Esc: leaves the screen; answers false when there is nothing to go back to.
+    void setLeaveScreen(std::function<bool()> leaveScreen) { m_leaveScreen = std::move(leaveScreen); }
+    void setOnReactionRecorded(std::function<void(const RecordedReaction&)> listener) {
+        m_onReactionRecorded = std::move(listener);
+    }
+
+    // Starts the stopwatch and, without waiting, the audio set-up.
+    void initState();
+    // Cancels every timer, drops pending callbacks and releases the beep. Idempotent.
+    void dispose();
+
+    void toggleVariant(Variant variant);
+    void startSession();
+    void continueFromInterstitial();
+    // One reaction input (a press of the mouse or of a reaction key).
+    void handleInput();
+    // A pointer press anywhere in the running view: an input only while the variant uses the mouse.
+    void onPointerPress();
+    void restartCurrentVariant();
+    void restartFromBeginning();
+    void cancelSession();
+    void reset() { cancelSession(); }
+    // A key-down (Qt::Key value); answers true when handled. Repeats are ignored.
+    bool onKey(int key, bool autoRepeat = false);
+
+    AppPhase phase() const { return m_phase; }
+    const std::set<Variant>& selected() const { return m_selected; }
+    int variantIndex() const { return m_variantIndex; }
+    int trialIndex() const { return m_trialIndex; }
+    TrialPhase trialPhase() const { return m_trialPhase; }
+    bool inputLocked() const { return m_inputLocked; }
+    const std::map<Variant, std::vector<int>>& results() const { return m_results; }
+    int lastReactionMs() const { return m_lastReactionMs; }
+    std::int64_t stimulusAtMicros() const { return m_stimulusAtMicros; }
+    bool onsetPending() const { return m_onsetPending; }
+    bool hasBeepSource() const { return m_beepSource.has_value(); }
+    bool isDisposed() const { return m_disposed; }
+
+    std::vector<Variant> activeVariants() const;
+    Variant currentVariant() const;
+    // Stopwatch reading in microseconds since initState.
+    std::int64_t nowMicros() const;
+
+    static bool isReactionKey(int key);
+
+private:
+    void beginTrial();
+    void presentStimulus();
+    void falseStart();
+    void record();
+    void afterRecorded();
+    void cancelTimers();
+    void clearTrial();
+    void changed();
+
+    void initAudio();
+    void readBufferSize(int sampleRate);
+    void startEngine(int sampleRate, int bufferFrames);
+    void prepareBeep();
+    std::int64_t playBeep();
+    void stopVoiceLater(zembrix::AudioVoiceHandle voice, int delayMs);
+
+    zembrix::Stopwatch& m_stopwatch;
+    zembrix::Scheduler& m_scheduler;
+    std::unique_ptr<zembrix::Random> m_random;
+    zembrix::AudioEngine* m_audio = nullptr;
+    SettingsStore* m_settings = nullptr;
+
+    AppPhase m_phase = AppPhase::idle;
+    std::set<Variant> m_selected{Variant::visualMouse, Variant::audioMouse};
+    int m_variantIndex = 0;
+    int m_trialIndex = 0;
+    TrialPhase m_trialPhase = TrialPhase::waiting;
+    bool m_inputLocked = false;
+    std::map<Variant, std::vector<int>> m_results;
+    std::int64_t m_stopwatchOrigin = 0;
+    std::int64_t m_stimulusAtMicros = 0;
+    bool m_onsetPending = false;
+    std::uint64_t m_stimulusSerial = 0;
+    zembrix::TimerPtr m_stimulusTimer;
+    zembrix::TimerPtr m_followUpTimer;
+    int m_lastReactionMs = 0;
+    std::optional<zembrix::AudioSourceHandle> m_beepSource;
+    struct PendingStop {
+        zembrix::AudioVoiceHandle voice = 0;
+        zembrix::TimerPtr timer;
+    };
+    std::vector<PendingStop> m_pendingStops;
+    bool m_disposed = false;
+
+    // Completions of the settings store and the audio engine are tied to this
+    // object, and after-frame callbacks to the token: both end with dispose.
+    std::unique_ptr<QObject> m_callbackContext = std::make_unique<QObject>();
+    std::shared_ptr<int> m_aliveToken = std::make_shared<int>(0);
+
+    std::function<void()> m_onChanged;
+    std::function<bool()> m_leaveScreen;
+    std::function<void(const RecordedReaction&)> m_onReactionRecorded;
+};
+
+}  // namespace quib::latency

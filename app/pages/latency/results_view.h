@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QFrame>
+#include <QWidget>
+#include <functional>
+#include <map>
+#include <vector>
+
+#include "app/pages/latency/variant.h"
+
+class QLabel;
+class QPushButton;
+
+namespace quib::latency {
+
+struct ResultsViewProps {
+    std::map<Variant, std::vector<int>> reactions;
+    std::vector<Variant> variants;
+    std::function<void()> onReset;
+    std::function<void()> onHome;
+};
+
+// Mean of the reactions rounded to a whole millisecond (an exact half rounds up); 0 when empty.
+int averageMs(const std::vector<int>& reactions);
+// The rounded average less the fixed 5.33 ms buffer, rounded the same way.
+int compensatedMs(int roundedAverage);
+
+inline const QString kBufferLine = QStringLiteral("Audio buffer: 256 samples @ 48000 Hz = 5.33 ms latency");
+
+// One variant's reactions and their average.
+class ResultCard final : public QFrame {
+    Q_OBJECT
+
+public:
+    ResultCard(Variant variant, const std::vector<int>& reactions, QWidget* parent = nullptr);
+    Variant variant() const { return m_variant; }
+    QLabel* reactionsLine() const { return m_reactions; }
+    QLabel* averageLine() const { return m_average; }
+    QLabel* compensationLine() const { return m_compensation; }
+
+private:
+    Variant m_variant;
+    QLabel* m_reactions = nullptr;
+    QLabel* m_average = nullptr;
+    QLabel* m_compensation = nullptr;
+};
+
+// Phase results: the average per variant, visual and audio sections, RESET and Back to Home.
+class ResultsView final : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit ResultsView(ResultsViewProps props, QWidget* parent = nullptr);
+    // The results are fixed once shown; only the actions are replaced.
+    void setProps(ResultsViewProps props);
+
+    std::vector<ResultCard*> cards() const;
+    QLabel* bufferLine() const { return m_bufferLine; }
+    QWidget* visualSection() const { return m_visualSection; }
+    QWidget* audioSection() const { return m_audioSection; }
+    QPushButton* resetButton() const { return m_reset; }
+    QPushButton* homeButton() const { return m_home; }
+
+private:
+    ResultsViewProps m_props;
+    QLabel* m_bufferLine = nullptr;
+    QWidget* m_visualSection = nullptr;
+    QWidget* m_audioSection = nullptr;
+    QPushButton* m_reset = nullptr;
+    QPushButton* m_home = nullptr;
+};
+
+}  // namespace quib::latency

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace quib::e2e {
+
+// The real quib, started on the current display with a private home and data
+// directory and no sound device; its standard output is read line by line.
+class QuibProcess {
+public:
+    explicit QuibProcess(std::string executable);
+    ~QuibProcess();
+    QuibProcess(const QuibProcess&) = delete;
+    QuibProcess& operator=(const QuibProcess&) = delete;
+
+    bool start();
+    bool running();
+    std::string error() const { return m_error; }
+
+    // The next unread line that begins with the prefix; earlier lines are skipped.
+    std::optional<std::string> waitForLine(const std::string& prefix, std::chrono::milliseconds timeout);
+    // Every line read so far.
+    const std::vector<std::string>& lines() const { return m_lines; }
+
+    void stop();
+
+private:
+    void readAvailable(int timeoutMs);
+
+    std::string m_executable;
+    std::string m_home;
+    pid_t m_pid = -1;
+    int m_stdout = -1;
+    std::string m_partial;
+    std::vector<std::string> m_lines;
+    std::size_t m_nextLine = 0;
+    std::string m_error;
+};
+
+}  // namespace quib::e2e

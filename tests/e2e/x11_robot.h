@@ -1,0 +1,67 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Xlib types, kept out of the users of this header.
+struct _XDisplay;
+
+namespace quib::e2e {
+
+struct Rect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// An image of part of the screen, 0xRRGGBB per pixel.
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+    std::uint32_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
+};
+
+// Drives an X display the way a person would: reads pixels from the screen and
+// presses buttons and keys through the XTest extension.
+class X11Robot {
+public:
+    X11Robot();   // the display named by DISPLAY
+    ~X11Robot();
+    X11Robot(const X11Robot&) = delete;
+    X11Robot& operator=(const X11Robot&) = delete;
+
+    bool connected() const { return m_display != nullptr; }
+    std::string error() const { return m_error; }
+
+    // A mapped top-level window with this caption, at least minWidth x minHeight.
+    std::optional<unsigned long> findWindow(const std::string& caption, int minWidth, int minHeight,
+                                            std::chrono::milliseconds timeout);
+    // The window's area in root coordinates.
+    Rect windowRect(unsigned long window);
+
+    // One pixel, or an area, of the screen in root coordinates.
+    std::uint32_t pixel(int x, int y);
+    Image grab(const Rect& area);
+
+    void moveTo(int x, int y);
+    void buttonDown(int button);
+    void buttonUp(int button);
+    void keyDown(const char* keysymName);
+    void keyUp(const char* keysymName);
+    void click(int x, int y, int button = 1);
+    void tapKey(const char* keysymName);
+    // Sends everything queued to the server without waiting.
+    void flush();
+
+private:
+    _XDisplay* m_display = nullptr;
+    unsigned long m_root = 0;
+    std::string m_error;
+};
+
+}  // namespace quib::e2e

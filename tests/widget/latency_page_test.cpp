@@ -1,0 +1,399 @@
+#include <gtest/gtest.h>
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include "app/pages/latency/idle_view.h"
+#include "app/pages/latency/interstitial_view.h"
+#include "app/pages/latency/latency_page.h"
+#include "app/pages/latency/latency_widgets.h"
+#include "app/pages/latency/results_view.h"
+#include "app/pages/latency/running_view.h"
+#include "app/ui/app_footer.h"
+#include "tests/support/fake_settings_store.h"
+#include "zembrix/navigator.h"
+#include "zembrix/testing/fake_audio_engine.h"
+#include "zembrix/testing/fake_clock.h"
+#include "zembrix/testing/scripted_random.h"
+#include "zembrix/view_switcher.h"
+
+namespace quib::latency {
+namespace {
+
+using zembrix::testing::FakeClock;
+
+class PlaceholderScreen final : public zembrix::Screen {
+public:
+    using Screen::Screen;
+};
+
+// The latency screen on top of a home placeholder, in a shown 1280 x 800 window,
+// driven by the fake clock.
+class LatencyPageTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        audio.setImmediate(true);
+        settings.setImmediate(true);
+        services.stopwatch = &clock;
+        services.scheduler = &clock;
+        services.frameTimings = &frames;
+        services.makeRandom = [] {
+            auto random = std::make_unique<zembrix::testing::ScriptedRandom>();
+            random->setDefaultInt(0);   // every fore-period lasts 800 ms
+            return random;
+        };
+        services.audio = &audio;
+        services.settings = &settings;
+
+        window.resize(1280, 800);
+        auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        navigator = new zembrix::Navigator(&window);
+        layout->addWidget(navigator);
+        navigator->addRoute(QStringLiteral("/"), [](zembrix::Navigator& nav) { return new PlaceholderScreen(nav); });
+        navigator->addRoute(QStringLiteral("/latency"),
+                            [this](zembrix::Navigator& nav) { return new LatencyPage(nav, services); });
+        navigator->push(QStringLiteral("/"));
+        navigator->push(QStringLiteral("/latency"));
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        page = static_cast<LatencyPage*>(navigator->top());
+    }
+
+    template <typename View>
+    View* view() {
+        page->switcher()->finishFade();
+        return qobject_cast<View*>(page->switcher()->currentView());
+    }
+
+    LatencyPageState& state() { return page->state(); }
+
+    void select(std::initializer_list<Variant> variants) {
+        for (Variant v : variants) {
+            if (!state().selected().count(v)) state().toggleVariant(v);
+        }
+        for (Variant v : kAllVariants) {
+            if (std::find(variants.begin(), variants.end(), v) == variants.end() && state().selected().count(v)) {
+                state().toggleVariant(v);
+            }
+        }
+    }
+
+    void completeTrial(int ms) {
+        clock.advanceMillis(800);
+        clock.drawFrame();
+        clock.advanceMillis(ms);
+        state().handleInput();
+        clock.advanceMillis(600);
+    }
+
+    // A press (QWindow route, as the platform delivers it) at the centre of a widget.
+    void pressOn(QWidget* widget, Qt::MouseButton button = Qt::LeftButton) {
+        const QPoint at = widget->mapTo(&window, widget->rect().center());
+        QTest::mousePress(window.windowHandle(), button, Qt::NoModifier, at);
+        QTest::mouseRelease(window.windowHandle(), button, Qt::NoModifier, at);
+    }
+
+    bool sendKey(int key, bool autoRepeat = false) {
+        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier, QString(), autoRepeat);
+        QCoreApplication::sendEvent(page, &event);
+        return event.isAccepted();
+    }
+
+    FakeClock clock;
+    zembrix::FrameTimings frames;
+    zembrix::testing::FakeAudioEngine audio;
+    testing::FakeSettingsStore settings;
+    AppServices services;
+    QWidget window;
+    zembrix::Navigator* navigator = nullptr;
+    LatencyPage* page = nullptr;
+};
+
+TEST_F(LatencyPageTest, IdleViewListsTheFourVariantsWithTheDefaultTicks) {
+    auto* idle = view<IdleView>();
+    ASSERT_NE(idle, nullptr);
+    EXPECT_EQ(page->switcher()->currentKey(), QStringLiteral("idle"));
+    const struct {
+        Variant variant;
+        const char16_t* text;
+        bool ticked;
+    } rows[] = {
+        {Variant::visualMouse, u"1. Visual + Mouse \u2014 5 trials", true},
+        {Variant::visualKeyboard, u"2. Visual + Keyboard \u2014 5 trials", false},
+        {Variant::audioMouse, u"3. Audio + Mouse \u2014 5 trials", true},
+        {Variant::audioKeyboard, u"4. Audio + Keyboard \u2014 5 trials", false},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(idle->row(row.variant)->text(), QString::fromUtf16(row.text));
+        EXPECT_EQ(idle->row(row.variant)->isChecked(), row.ticked);
+    }
+    EXPECT_EQ(idle->startButton()->text(), QStringLiteral("START"));
+    EXPECT_EQ(page->footer()->hint()->text(), QStringLiteral("R retry \u2022 S setup \u2022 Esc home/back"));
+}
+
+TEST_F(LatencyPageTest, ClickingARowTogglesItAndTheLastTickedRowStaysTicked) {
+    auto* idle = view<IdleView>();
+    // Anywhere on the row: its check box at the left, or its text at the right.
+    QTest::mouseClick(idle->row(Variant::visualKeyboard), Qt::LeftButton, Qt::NoModifier, QPoint(26, 26));
+    EXPECT_TRUE(idle->row(Variant::visualKeyboard)->isChecked());
+    QTest::mouseClick(idle->row(Variant::visualMouse), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(idle->row(Variant::visualMouse)->width() - 20, 26));
+    QTest::mouseClick(idle->row(Variant::audioMouse), Qt::LeftButton);
+    EXPECT_EQ(state().selected(), (std::set<Variant>{Variant::visualKeyboard}));
+    QTest::mouseClick(idle->row(Variant::visualKeyboard), Qt::LeftButton);
+    EXPECT_TRUE(idle->row(Variant::visualKeyboard)->isChecked());
+    EXPECT_FALSE(idle->row(Variant::visualMouse)->isChecked());
+    EXPECT_EQ(state().selected(), (std::set<Variant>{Variant::visualKeyboard}));
+}
+
+TEST_F(LatencyPageTest, InterstitialSaysGetReadyThenNextUp) {
+    select({Variant::visualMouse, Variant::audioKeyboard});
+    QTest::mouseClick(view<IdleView>()->startButton(), Qt::LeftButton);
+    auto* first = view<InterstitialView>();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(page->switcher()->currentKey(), QStringLiteral("interstitial"));
+    EXPECT_EQ(first->heading()->text(), QStringLiteral("GET READY"));
+    EXPECT_EQ(first->titleText()->text(), QStringLiteral("Visual + Mouse"));
+    EXPECT_EQ(first->stimulusRow()->accessibleName(), QStringLiteral("Stimulus: Screen color change"));
+    EXPECT_EQ(first->inputRow()->accessibleName(), QStringLiteral("Input: Click anywhere"));
+    EXPECT_EQ(first->trialsRow()->accessibleName(), QStringLiteral("Trials: 5 reactions measured"));
+    EXPECT_EQ(first->infoLine()->text(),
+              QStringLiteral("Wait for the panel to turn green, then respond as fast as you can!"));
+    EXPECT_EQ(first->continueButton()->text(), QStringLiteral("BEGIN"));
+    EXPECT_EQ(first->dots()->count(), 2);
+    EXPECT_EQ(first->dots()->current(), 0);
+
+    QTest::mouseClick(first->continueButton(), Qt::LeftButton);
+    EXPECT_EQ(page->switcher()->currentKey(), QStringLiteral("running"));
+    for (int ms : {231, 245, 210, 199, 260}) completeTrial(ms);
+
+    auto* next = view<InterstitialView>();
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->heading()->text(), QStringLiteral("NEXT UP"));
+    EXPECT_EQ(next->titleText()->text(), QStringLiteral("Audio + Keyboard"));
+    EXPECT_EQ(next->stimulusRow()->accessibleName(), QStringLiteral("Stimulus: Audio beep (440 Hz)"));
+    EXPECT_EQ(next->inputRow()->accessibleName(), QStringLiteral("Input: Press Space or Enter"));
+    EXPECT_EQ(next->infoLine()->text(), QStringLiteral("Wait for the beep, then respond as fast as you can!"));
+    EXPECT_EQ(next->continueButton()->text(), QStringLiteral("CONTINUE"));
+    EXPECT_EQ(next->dots()->current(), 1);
+}
+
+TEST_F(LatencyPageTest, RunningViewUpdatesInPlaceThroughTheTrials) {
+    select({Variant::visualMouse});
+    state().startSession();
+    state().continueFromInterstitial();
+    auto* running = view<RunningView>();
+    ASSERT_NE(running, nullptr);
+    EXPECT_EQ(running->titlePill()->text(), QStringLiteral("Visual + Mouse"));
+    EXPECT_EQ(running->inputHintLabel()->text(), QStringLiteral("Click anywhere"));
+    EXPECT_EQ(running->trialCounter()->text(), QStringLiteral("Trial 1 / 5"));
+    EXPECT_EQ(running->panel()->look().text, QStringLiteral("WAIT\u2026"));
+
+    clock.advanceMillis(800);
+    EXPECT_EQ(running->panel()->look().panelColor, kGo);
+    clock.drawFrame();
+    clock.advanceMillis(231);
+    pressOn(running->panel());
+    EXPECT_EQ(running->panel()->look().text, QStringLiteral("231 ms"));
+    EXPECT_EQ(running->panel()->look().panelColor, kRecordedPanel);
+    EXPECT_EQ(running->trialCounter()->text(), QStringLiteral("Trial 1 / 5"));
+    for (int ms : {200, 200, 200}) completeTrial(ms);
+    clock.advanceMillis(600);
+    EXPECT_EQ(running->trialCounter()->text(), QStringLiteral("Trial 2 / 5"));
+    for (int i = 0; i < 3; ++i) completeTrial(200);
+    clock.advanceMillis(800);
+    clock.drawFrame();
+    clock.advanceMillis(190);
+    state().handleInput();
+    EXPECT_EQ(running->trialCounter()->text(), QStringLiteral("Trial 5 / 5"));
+    EXPECT_EQ(view<RunningView>(), running);   // the same view all along
+}
+
+TEST_F(LatencyPageTest, PanelWordsAndColoursFollowTheTrialPhase) {
+    const struct {
+        Variant variant;
+        TrialPhase phase;
+        const char16_t* text;
+        QColor textColor;
+        QColor panel;
+    } cases[] = {
+        {Variant::visualMouse, TrialPhase::waiting, u"WAIT\u2026", QColor(255, 255, 255, 120), kNeutralPanel},
+        {Variant::audioKeyboard, TrialPhase::waiting, u"WAIT\u2026", QColor(255, 255, 255, 120), kNeutralPanel},
+        {Variant::visualKeyboard, TrialPhase::stimulus, u"GO!", kDarkText, kGo},
+        {Variant::audioMouse, TrialPhase::stimulus, u"\U0001F50A LISTEN \u2014 GO!", kGo, kNeutralPanel},
+        {Variant::audioMouse, TrialPhase::falseStart, u"Too soon!", Qt::white, kFalseStartPanel},
+        {Variant::visualMouse, TrialPhase::recorded, u"231 ms", Qt::white, kRecordedPanel},
+    };
+    for (const auto& c : cases) {
+        const PanelLook look = panelLook(c.variant, c.phase, 231);
+        EXPECT_EQ(look.text, QString::fromUtf16(c.text));
+        EXPECT_EQ(look.textColor, c.textColor);
+        EXPECT_EQ(look.panelColor, c.panel);
+    }
+}
+
+TEST_F(LatencyPageTest, FalseStartShowsTooSoonForOneSecondWithTheSameTrialNumber) {
+    select({Variant::visualMouse});
+    state().startSession();
+    state().continueFromInterstitial();
+    completeTrial(250);
+    auto* running = view<RunningView>();
+    clock.advanceMillis(400);
+    pressOn(running->panel());
+    EXPECT_EQ(running->panel()->look().text, QStringLiteral("Too soon!"));
+    EXPECT_EQ(running->panel()->look().panelColor, kFalseStartPanel);
+    EXPECT_EQ(running->trialCounter()->text(), QStringLiteral("Trial 2 / 5"));
+    clock.advanceMillis(999);
+    EXPECT_EQ(running->panel()->look().text, QStringLiteral("Too soon!"));
+    clock.advanceMillis(1);
+    EXPECT_EQ(running->panel()->look().text, QStringLiteral("WAIT\u2026"));
+    EXPECT_EQ(running->trialCounter()->text(), QStringLiteral("Trial 2 / 5"));
+}
+
+// Presses anywhere in the running view count, of any button, at the press itself;
+// the footer is not part of it; keyboard variants ignore presses.
+TEST_F(LatencyPageTest, PressesAnywhereInTheRunningViewOfAMouseVariantCount) {
+    select({Variant::visualMouse, Variant::visualKeyboard});
+    state().startSession();
+    state().continueFromInterstitial();
+    auto* running = view<RunningView>();
+    clock.advanceMillis(800);
+    clock.drawFrame();
+    clock.advanceMillis(100);
+    pressOn(page->footer());
+    EXPECT_EQ(state().trialPhase(), TrialPhase::stimulus);
+
+    const QPoint onPill = running->titlePill()->mapTo(&window, running->titlePill()->rect().center());
+    QTest::mousePress(window.windowHandle(), Qt::RightButton, Qt::NoModifier, onPill);
+    EXPECT_EQ(state().results().at(Variant::visualMouse), std::vector<int>{100});   // no release needed
+    QTest::mouseRelease(window.windowHandle(), Qt::RightButton, Qt::NoModifier, onPill);
+
+    for (QWidget* target : {static_cast<QWidget*>(running->dots()), static_cast<QWidget*>(running->trialCounter()),
+                            static_cast<QWidget*>(running->panel()), static_cast<QWidget*>(running->inputHintLabel())}) {
+        clock.advanceMillis(600 + 800);
+        clock.drawFrame();
+        clock.advanceMillis(150);
+        pressOn(target, Qt::MiddleButton);
+    }
+    EXPECT_EQ(state().results().at(Variant::visualMouse), (std::vector<int>{100, 150, 150, 150, 150}));
+
+    clock.advanceMillis(600);
+    state().continueFromInterstitial();
+    running = view<RunningView>();
+    clock.advanceMillis(500);
+    pressOn(running->panel());   // during the fore-period: no false start either
+    clock.advanceMillis(300);
+    clock.drawFrame();
+    pressOn(running->panel());
+    EXPECT_EQ(state().trialPhase(), TrialPhase::stimulus);
+    EXPECT_TRUE(state().results().at(Variant::visualKeyboard).empty());
+    EXPECT_TRUE(sendKey(Qt::Key_Space));
+    EXPECT_EQ(state().results().at(Variant::visualKeyboard), std::vector<int>{0});
+}
+
+TEST_F(LatencyPageTest, KeysOfTheScreenFrame) {
+    EXPECT_FALSE(sendKey(Qt::Key_R));
+    EXPECT_FALSE(sendKey(Qt::Key_S));
+    state().startSession();
+    EXPECT_TRUE(sendKey(Qt::Key_S));
+    EXPECT_EQ(page->switcher()->currentKey(), QStringLiteral("idle"));
+    state().startSession();
+    EXPECT_FALSE(sendKey(Qt::Key_S, true));   // a repeat acts on nothing
+    EXPECT_EQ(page->switcher()->currentKey(), QStringLiteral("interstitial"));
+    state().continueFromInterstitial();
+    clock.advanceMillis(300);
+    EXPECT_TRUE(sendKey(Qt::Key_Escape));
+    EXPECT_EQ(navigator->depth(), 1);
+    EXPECT_EQ(clock.activeTimerCount(), 0u);   // the run's timers ended with the screen
+}
+
+TEST(LatencyResultsView, SectionsFollowTheKindsOfTheVariants) {
+    const std::map<Variant, std::vector<int>> reactions{{Variant::visualMouse, {231, 245, 210, 199, 260}},
+                                                        {Variant::visualKeyboard, {200, 201}},
+                                                        {Variant::audioMouse, {231, 245, 210, 199, 260}},
+                                                        {Variant::audioKeyboard, {}}};
+    const struct {
+        const char* name;
+        std::vector<Variant> variants;
+        bool visual;
+        bool audio;
+    } cases[] = {
+        {"visual only", {Variant::visualMouse, Variant::visualKeyboard}, true, false},
+        {"audio only", {Variant::audioMouse}, false, true},
+        {"all four", {kAllVariants.begin(), kAllVariants.end()}, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResultsView results({reactions, c.variants, {}, {}});
+        EXPECT_EQ(results.visualSection() != nullptr, c.visual);
+        EXPECT_EQ(results.audioSection() != nullptr, c.audio);
+        EXPECT_EQ(results.bufferLine() != nullptr, c.audio);
+        if (results.bufferLine()) {
+            EXPECT_EQ(results.bufferLine()->text(),
+                      QStringLiteral("Audio buffer: 256 samples @ 48000 Hz = 5.33 ms latency"));
+        }
+        std::vector<Variant> shown;
+        for (ResultCard* card : results.cards()) shown.push_back(card->variant());
+        EXPECT_EQ(shown, c.variants);
+        EXPECT_EQ(results.resetButton()->text(), QStringLiteral("RESET"));
+        EXPECT_EQ(results.homeButton()->text(), QStringLiteral("Back to Home"));
+    }
+}
+
+TEST(LatencyResultsView, CardsShowTheReactionsTheAverageAndForAudioTheCompensation) {
+    const struct {
+        Variant variant;
+        std::vector<int> reactions;
+        const char* list;
+        const char* average;
+        const char16_t* compensation;   // null: no line
+    } cases[] = {
+        {Variant::audioMouse, {231, 245, 210, 199, 260}, "231, 245, 210, 199, 260", "Average: 229 ms",
+         u"\u22125.3 ms buffer \u2192 224 ms"},
+        {Variant::visualMouse, {231, 245, 210, 199, 260}, "231, 245, 210, 199, 260", "Average: 229 ms", nullptr},
+        {Variant::visualKeyboard, {200, 201}, "200, 201", "Average: 201 ms", nullptr},
+        {Variant::audioKeyboard, {250, 250}, "250, 250", "Average: 250 ms", u"\u22125.3 ms buffer \u2192 245 ms"},
+        {Variant::audioKeyboard, {}, "", "Average: 0 ms", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.average);
+        ResultCard card(c.variant, c.reactions);
+        EXPECT_EQ(card.reactionsLine()->text(), QString::fromLatin1(c.list));
+        EXPECT_EQ(card.averageLine()->accessibleName(), QString::fromLatin1(c.average));
+        if (c.compensation) {
+            ASSERT_NE(card.compensationLine(), nullptr);
+            EXPECT_EQ(card.compensationLine()->text(), QString::fromUtf16(c.compensation));
+        } else {
+            EXPECT_EQ(card.compensationLine(), nullptr);
+        }
+    }
+    EXPECT_EQ(compensatedMs(200), 195);
+}
+
+TEST_F(LatencyPageTest, ResultsButtonsResetAndGoHome) {
+    select({Variant::visualKeyboard});
+    state().startSession();
+    state().continueFromInterstitial();
+    for (int ms : {231, 245, 210, 199, 260}) completeTrial(ms);
+    auto* results = view<ResultsView>();
+    ASSERT_NE(results, nullptr);
+    EXPECT_EQ(page->switcher()->currentKey(), QStringLiteral("results"));
+    ASSERT_EQ(results->cards().size(), 1u);
+    EXPECT_EQ(results->cards()[0]->averageLine()->accessibleName(), QStringLiteral("Average: 229 ms"));
+    QTest::mouseClick(results->resetButton(), Qt::LeftButton);
+    EXPECT_EQ(page->switcher()->currentKey(), QStringLiteral("idle"));
+    EXPECT_EQ(state().selected(), (std::set<Variant>{Variant::visualKeyboard}));
+
+    state().startSession();
+    state().continueFromInterstitial();
+    for (int i = 0; i < 5; ++i) completeTrial(200);
+    QTest::mouseClick(view<ResultsView>()->homeButton(), Qt::LeftButton);
+    EXPECT_EQ(navigator->depth(), 1);
+}
+
+}  // namespace
+}  // namespace quib::latency
