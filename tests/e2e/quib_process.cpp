@@ -75,9 +75,20 @@ bool QuibProcess::running() {
     int status = 0;
     if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
         m_pid = -1;
+        m_exitStatus = status;
         return false;
     }
     return true;
+}
+
+std::optional<int> QuibProcess::waitForExit(std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (running()) {
+        if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
+        readAvailable(20);
+    }
+    if (m_exitStatus < 0 || !WIFEXITED(m_exitStatus)) return std::nullopt;
+    return WEXITSTATUS(m_exitStatus);
 }
 
 void QuibProcess::readAvailable(int timeoutMs) {

@@ -26,10 +26,14 @@ public:
     // Every line read so far.
     const std::vector<std::string>& lines() const { return m_lines; }
 
+    // The exit code once the process has ended by itself; empty on timeout or a crash.
+    std::optional<int> waitForExit(std::chrono::milliseconds timeout);
+    pid_t pid() const { return m_pid; }
     void stop();
 
 private:
     void readAvailable(int timeoutMs);
+    int m_exitStatus = -1;   // waitpid status once reaped
 
     std::string m_executable;
     std::string m_home;

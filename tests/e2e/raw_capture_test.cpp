@@ -7,7 +7,8 @@
 #include <QProcess>
 #include <csignal>
 
-#include "tests/e2e/quib_session.h"
+#include "tests/e2e/quib_process.h"
+#include "tests/e2e/x11_robot.h"
 #include "tests/e2e/raw_capture_host_process.h"
 // Xlib's macros clash with Qt's names: last.
 #include "tests/e2e/x_pointer_driver.h"
@@ -93,11 +94,12 @@ TEST(RawCaptureWithoutX, ReportsUnsupportedWithAReason) {
 TEST_F(RawCaptureUnderX, QuibQuitsCleanlyOnTerminationSignals) {
     for (const int number : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE(number);
-        QuibSession session;
-        ASSERT_TRUE(session.start());
-        ASSERT_TRUE(session.waitForWindow()) << session.standardOutput().toStdString();
-        ::kill(static_cast<pid_t>(session.processId()), number);
-        EXPECT_EQ(session.waitForExit(), 0) << session.standardOutput().toStdString();
+        QuibProcess quib{QUIB_EXECUTABLE};
+        X11Robot robot;
+        ASSERT_TRUE(quib.start()) << quib.error();
+        ASSERT_TRUE(robot.findWindow("quib", 600, 500, std::chrono::seconds(15)));
+        ::kill(quib.pid(), number);
+        EXPECT_EQ(quib.waitForExit(std::chrono::seconds(10)), 0);
         EXPECT_EQ(x.pointerControl(), original);
     }
 }

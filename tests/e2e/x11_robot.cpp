@@ -137,3 +137,31 @@ void X11Robot::tapKey(const char* keysymName) {
 void X11Robot::flush() { XFlush(m_display); }
 
 }  // namespace quib::e2e
+
+namespace quib::e2e {
+
+std::optional<std::pair<int, int>> X11Robot::minimumSize(unsigned long window) {
+    XSizeHints hints{};
+    long supplied = 0;
+    if (!XGetWMNormalHints(m_display, window, &hints, &supplied) || !(hints.flags & PMinSize)) return std::nullopt;
+    return std::make_pair(hints.min_width, hints.min_height);
+}
+
+void X11Robot::resize(unsigned long window, int width, int height) {
+    XResizeWindow(m_display, window, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    XFlush(m_display);
+}
+
+void X11Robot::requestClose(unsigned long window) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(m_display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(m_display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(m_display, window, False, NoEventMask, &event);
+    XFlush(m_display);
+}
+
+}  // namespace quib::e2e

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Xlib types, kept out of the users of this header.
@@ -57,6 +58,12 @@ public:
     void tapKey(const char* keysymName);
     // Sends everything queued to the server without waiting.
     void flush();
+
+    // What a window manager would read and do.
+    std::optional<std::pair<int, int>> minimumSize(unsigned long window);
+    void resize(unsigned long window, int width, int height);
+    // Asks the window to close (WM_DELETE_WINDOW), as a window manager's close button does.
+    void requestClose(unsigned long window);
 
 private:
     _XDisplay* m_display = nullptr;
