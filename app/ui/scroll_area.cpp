@@ -1,6 +1,7 @@
 #include "app/ui/scroll_area.h"
 
 #include <QScrollArea>
+#include <QVBoxLayout>
 
 namespace quib {
 
@@ -12,6 +13,12 @@ QScrollArea* makeVerticalScrollArea(QWidget* content) {
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setFocusPolicy(Qt::NoFocus);
     return scroll;
+}
+
+void fillWithVerticalScrollArea(QWidget& view, QWidget* content) {
+    auto* layout = new QVBoxLayout(&view);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(makeVerticalScrollArea(content));
 }
 
 }  // namespace quib

@@ -4,12 +4,12 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "app/pages/latency/latency_page_state.h"
 #include "app/pages/latency/latency_widgets.h"
 #include "app/ui/material_icon.h"
+#include "app/ui/scroll_area.h"
 #include "app/ui/theme.h"
 
 namespace quib::latency {
@@ -140,15 +140,7 @@ IdleView::IdleView(IdleViewProps props, QWidget* parent) : QWidget(parent), m_pr
     column->addWidget(m_start, 0, Qt::AlignHCenter);
     column->addStretch(1);
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidget(content);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setFocusPolicy(Qt::NoFocus);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(scroll);
+    fillWithVerticalScrollArea(*this, content);
 
     setProps(m_props);
 }

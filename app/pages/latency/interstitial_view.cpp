@@ -3,12 +3,12 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "app/pages/latency/latency_page_state.h"
 #include "app/pages/latency/latency_widgets.h"
 #include "app/ui/material_icon.h"
+#include "app/ui/scroll_area.h"
 #include "app/ui/theme.h"
 
 namespace quib::latency {
@@ -111,15 +111,7 @@ InterstitialView::InterstitialView(InterstitialViewProps props, QWidget* parent)
     column->addWidget(m_continue, 0, Qt::AlignHCenter);
     column->addStretch(1);
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidget(content);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setFocusPolicy(Qt::NoFocus);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(scroll);
+    fillWithVerticalScrollArea(*this, content);
 
     setProps(m_props);
 }

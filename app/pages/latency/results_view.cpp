@@ -4,7 +4,6 @@
 #include <QLabel>
 #include <QLayout>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 #include <cmath>
 #include <numeric>
@@ -12,6 +11,7 @@
 #include "app/pages/latency/latency_page_state.h"
 #include "app/pages/latency/latency_widgets.h"
 #include "app/ui/material_icon.h"
+#include "app/ui/scroll_area.h"
 #include "app/ui/theme.h"
 
 namespace quib::latency {
@@ -238,15 +238,7 @@ ResultsView::ResultsView(ResultsViewProps props, QWidget* parent) : QWidget(pare
     column->addWidget(m_home, 0, Qt::AlignHCenter);
     column->addStretch(1);
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidget(content);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setFocusPolicy(Qt::NoFocus);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(scroll);
+    fillWithVerticalScrollArea(*this, content);
 }
 
 void ResultsView::setProps(ResultsViewProps props) {

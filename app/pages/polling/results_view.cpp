@@ -36,10 +36,7 @@ ResultsView::ResultsView(ResultsViewModel model, QWidget* parent)
         if (auto callback = m_model.onRetry) callback();
     });
 
-    auto* scroll = makeVerticalScrollArea(content);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(scroll);
+    fillWithVerticalScrollArea(*this, content);
 }
 
 void ResultsView::buildResult(QWidget* content, QVBoxLayout* column) {

@@ -107,10 +107,7 @@ SetupView::SetupView(SetupViewModel model, QWidget* parent) : QWidget(parent), m
     column->addWidget(m_start, 0, Qt::AlignHCenter);
     column->addStretch(1);
 
-    auto* scroll = makeVerticalScrollArea(content);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(scroll);
+    fillWithVerticalScrollArea(*this, content);
 
     apply();
 }
