@@ -45,6 +45,9 @@ void Navigator::pop() {
     leaving->deleteLater();
     if (!m_stack.empty()) {
         m_layout->setCurrentWidget(m_stack.back().screen);
+        // The screen below gets the keys again, rather than whichever control Qt
+        // moved the focus to when the leaving screen was hidden.
+        m_stack.back().screen->setFocus(Qt::OtherFocusReason);
         Q_EMIT topChanged(m_stack.back().route);
     }
 }

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QPointer>
 #include <QTest>
 #include <QVBoxLayout>
@@ -30,6 +31,16 @@ protected:
 
 private:
     int* m_disposals;
+};
+
+// A screen like the home screen: it does not take the focus, and holds a button.
+class PlainScreen final : public Screen {
+public:
+    explicit PlainScreen(Navigator& navigator) : Screen(navigator), button(new QPushButton(QStringLiteral("Go"), this)) {
+        setTakesFocus(false);
+        button->setFocusPolicy(Qt::TabFocus);
+    }
+    QPushButton* button;
 };
 
 // Counts the key presses that screens leave unhandled, as the toolkit's default handling would see them.
@@ -128,11 +139,35 @@ TEST_F(NavigatorTest, UnknownRouteIsRefused) {
     EXPECT_EQ(navigator->depth(), 1);
 }
 
-TEST_F(NavigatorTest, OpenedScreenTakesTheFocus) {
+TEST_F(NavigatorTest, TheTopScreenHoldsTheFocusAfterPushAndPop) {
     QApplication::setActiveWindow(&host);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
     navigator->push(QStringLiteral("/next"));
     EXPECT_EQ(QApplication::focusWidget(), navigator->top());
+    press(Qt::Key_Escape);
+    EXPECT_EQ(QApplication::focusWidget(), navigator->top());
+}
+
+TEST(NavigatorFocus, LeavingAScreenDoesNotHandTheFocusToAControlBelow) {
+    Host host;
+    auto* layout = new QVBoxLayout(&host);
+    auto* navigator = new Navigator(&host);
+    layout->addWidget(navigator);
+    int disposals = 0;
+    PlainScreen* home = nullptr;
+    navigator->addRoute(QStringLiteral("/"), [&](Navigator& nav) { return home = new PlainScreen(nav); });
+    navigator->addRoute(QStringLiteral("/next"), [&](Navigator& nav) { return new RecordingScreen(nav, &disposals); });
+    navigator->push(QStringLiteral("/"));
+    host.show();
+    QApplication::setActiveWindow(&host);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
+
+    navigator->push(QStringLiteral("/next"));
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(navigator->top(), &escape);
+
+    EXPECT_EQ(navigator->top(), home);
+    EXPECT_NE(QApplication::focusWidget(), home->button);
 }
 
 }  // namespace
