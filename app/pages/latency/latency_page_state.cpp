@@ -215,18 +215,13 @@ void LatencyPageState::restartCurrentVariant() {
     changed();
 }
 
-void LatencyPageState::restartFromBeginning() {
-    cancelTimers();
-    m_phase = AppPhase::interstitial;
-    m_variantIndex = 0;
-    clearTrial();
-    for (auto& [variant, list] : m_results) list.clear();
-    changed();
-}
+void LatencyPageState::restartFromBeginning() { resetSession(AppPhase::interstitial); }
 
-void LatencyPageState::cancelSession() {
+void LatencyPageState::cancelSession() { resetSession(AppPhase::idle); }
+
+void LatencyPageState::resetSession(AppPhase phase) {
     cancelTimers();
-    m_phase = AppPhase::idle;
+    m_phase = phase;
     m_variantIndex = 0;
     clearTrial();
     for (auto& [variant, list] : m_results) list.clear();

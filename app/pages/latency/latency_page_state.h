@@ -118,6 +118,8 @@ private:
     void afterRecorded();
     void cancelTimers();
     void clearTrial();
+    // Back to the first variant with every list emptied, in the given phase.
+    void resetSession(AppPhase phase);
     void changed();
 
     void initAudio();
