@@ -17,130 +17,12 @@ import sys
 import tempfile
 import time
 
+from quib_atspi import Quib, key, load_atspi, run_in_private_session, wait_for
+
 RATES = [125, 500, 1000, 4000, 8000]
 RUN_SECONDS = 3
 # Motion covers the whole run and a little more; the view records nothing after the run.
 INJECT_MS = RUN_SECONDS * 1000 + 400
-
-
-def load_atspi():
-    import gi
-
-    gi.require_version("Atspi", "2.0")
-    from gi.repository import Atspi
-
-    return Atspi
-
-
-class Quib:
-    """The running quib process and its accessible tree."""
-
-    def __init__(self, atspi, executable, workdir):
-        self.atspi = atspi
-        env = dict(os.environ)
-        env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
-        # Keep the settings database away from the user's files.
-        env["HOME"] = workdir
-        env["XDG_DATA_HOME"] = os.path.join(workdir, "data")
-        env["XDG_CONFIG_HOME"] = os.path.join(workdir, "config")
-        self.log = open(os.path.join(workdir, "quib.log"), "w")
-        self.process = subprocess.Popen([executable], env=env, stdout=self.log, stderr=subprocess.STDOUT)
-        self.app = wait_for(self.find_app, 20, "quib on the accessibility bus")
-        self.frame = wait_for(lambda: self.app.get_child_at_index(0) if self.app.get_child_count() else None, 10,
-                              "quib's window")
-
-    def focus(self):
-        """Gives quib's window the keyboard focus (there is no window manager to do it)."""
-        windows = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(self.process.pid)],
-                                 capture_output=True, text=True).stdout.split()
-        for window in windows:
-            subprocess.run(["xdotool", "windowfocus", "--sync", window], check=False)
-
-    def find_app(self):
-        desktop = self.atspi.get_desktop(0)
-        for i in range(desktop.get_child_count()):
-            app = desktop.get_child_at_index(i)
-            try:
-                if app is not None and app.get_process_id() == self.process.pid:
-                    return app
-            except Exception:
-                pass
-        return None
-
-    def nodes(self, node=None):
-        node = node or self.frame
-        stack = [node]
-        while stack:
-            current = stack.pop()
-            try:
-                if not current.get_state_set().contains(self.atspi.StateType.SHOWING) and current is not self.frame:
-                    continue
-                yield current
-                for i in range(current.get_child_count() - 1, -1, -1):
-                    child = current.get_child_at_index(i)
-                    if child is not None:
-                        stack.append(child)
-            except Exception:
-                continue
-
-    def names(self):
-        self.app.clear_cache()
-        return [n.get_name() for n in self.nodes()]
-
-    def find(self, name, role=None):
-        for node in self.nodes():
-            try:
-                if node.get_name() == name and (role is None or node.get_role_name() == role):
-                    return node
-            except Exception:
-                continue
-        return None
-
-    def press(self, name):
-        """Presses the button with that name, as a screen reader would."""
-
-        def attempt():
-            self.app.clear_cache()
-            button = self.find(name)
-            return button is not None and self.atspi.Action.do_action(button, 0)
-
-        wait_for(attempt, 10, f'button "{name}"')
-
-    def centre(self):
-        extents = self.atspi.Component.get_extents(self.frame, self.atspi.CoordType.SCREEN)
-        return extents.x + extents.width // 2, extents.y + extents.height // 2
-
-    def cpu_seconds(self):
-        with open(f"/proc/{self.process.pid}/stat") as stat:
-            fields = stat.read().rsplit(")", 1)[1].split()
-        ticks = os.sysconf("SC_CLK_TCK")
-        return (int(fields[11]) + int(fields[12])) / ticks
-
-    def stop(self):
-        self.process.terminate()
-        try:
-            self.process.wait(10)
-        except subprocess.TimeoutExpired:
-            self.process.kill()
-            self.process.wait()
-        self.log.close()
-
-
-def wait_for(probe, seconds, what):
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        try:
-            result = probe()
-        except Exception:
-            result = None
-        if result:
-            return result
-        time.sleep(0.05)
-    raise RuntimeError(f"timed out waiting for {what}")
-
-
-def key(name):
-    subprocess.run(["xdotool", "key", name], check=True)
 
 
 def open_polling_screen(quib):
@@ -223,8 +105,7 @@ def main():
         print("SKIP: no X display (run under scripts/with_test_services.sh)")
         return 77
     if not args.in_session:
-        # A private session bus carries the accessibility bus for this run only.
-        os.execvp("dbus-run-session", ["dbus-run-session", "--", sys.executable, *sys.argv, "--in-session"])
+        run_in_private_session()
 
     atspi = load_atspi()
     atspi.get_desktop(0).get_child_count()  # starts the accessibility bus before quib looks for it

@@ -1,0 +1,118 @@
+#!/usr/bin/python3
+"""End-to-end run of the settings screen with the real quib and its database on disk.
+
+A fresh start shows the defaults and writes nothing; choosing 44100 Hz with the
+keyboard stores both keys in quib.db and restarts the audio engine (through the
+sound server in PULSE_SERVER, or failing with the engine's text where there is
+none); a second start reads the stored values back. Exits 77 (skipped) without a
+display. Prints 'N passed, N failed' at the end."""
+
+import argparse
+import os
+import sqlite3
+import subprocess
+import sys
+import tempfile
+
+from quib_atspi import Quib, key, load_atspi, run_in_private_session, wait_for
+
+passed = 0
+failed = 0
+
+
+def check(condition, what):
+    global passed, failed
+    if condition:
+        passed += 1
+        print("ok    " + what)
+    else:
+        failed += 1
+        print("FAIL  " + what)
+
+
+def combo_boxes(quib):
+    """The sample-rate and buffer-size lists, in that order (each is named by its choice)."""
+    quib.app.clear_cache()
+    boxes = [node for node in quib.nodes() if node.get_role_name() == "combo box"]
+    return boxes if len(boxes) == 2 else None
+
+
+def open_settings(quib):
+    quib.focus()
+    quib.press("Settings")
+    return wait_for(lambda: combo_boxes(quib), 10, "the settings screen")
+
+
+def stored_settings(workdir):
+    path = os.path.join(workdir, "data", "Zarvo", "quib", "quib.db")
+    if not os.path.exists(path):
+        return None
+    with sqlite3.connect(path) as db:
+        return dict(db.execute("SELECT name, value FROM Settings").fetchall())
+
+
+def status_line(quib):
+    return next((n for n in quib.names() if n and n.startswith(("Audio reinitialized: ", "Audio init failed: "))),
+                None)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("--quib", required=True)
+    parser.add_argument("--in-session", action="store_true", help=argparse.SUPPRESS)
+    args = parser.parse_args()
+    if not os.environ.get("DISPLAY"):
+        print("SKIP: no X display (run under scripts/with_test_services.sh)")
+        return 77
+    if not args.in_session:
+        run_in_private_session()
+
+    atspi = load_atspi()
+    atspi.get_desktop(0).get_child_count()  # starts the accessibility bus before quib looks for it
+    with tempfile.TemporaryDirectory(prefix="quib-settings-e2e-") as workdir:
+        quib = Quib(atspi, args.quib, workdir)
+        try:
+            rate, buffer = open_settings(quib)
+            check([rate.get_name(), buffer.get_name()] == ["48000 Hz", "256 samples (~5.3 ms)"],
+                  "a fresh start shows 48000 Hz and 256 samples (~5.3 ms)")
+            names = quib.names()
+            check("Sample Rate" in names and "Buffer Size" in names, "both lists are labelled")
+            check(stored_settings(workdir) in (None, {}), "a fresh start stores nothing")
+
+            # 48000 is the last of 22050, 44100, 48000: one step up chooses 44100.
+            # Open the list with a click, as a user would, and choose with the keyboard.
+            area = atspi.Component.get_extents(rate, atspi.CoordType.SCREEN)
+            subprocess.run(["xdotool", "mousemove", str(area.x + area.width // 2), str(area.y + area.height // 2),
+                            "click", "1"], check=True)
+            wait_for(lambda: any(n.get_role_name() in ("list", "list item") for n in quib.nodes()) or None, 5,
+                     "the open list")
+            key("Up")
+            key("Return")
+            status = wait_for(lambda: status_line(quib), 15, "the status line")
+            print("      status: " + status)
+            check(status == "Audio reinitialized: 44100 Hz / 256 samples (~5.8 ms)" or
+                  status.startswith("Audio init failed: "), "choosing 44100 Hz restarts the audio engine")
+            if os.environ.get("PULSE_SERVER"):
+                check(status.startswith("Audio reinitialized: "), "with a sound server the engine starts")
+            stored = wait_for(lambda: (s := stored_settings(workdir)) and len(s) == 2 and s, 5, "both keys stored")
+            check(stored == {"audio-sample-rate": "44100", "audio-buffer-size": "256"},
+                  "quib.db holds audio-sample-rate 44100 and audio-buffer-size 256: %s" % stored)
+        finally:
+            quib.stop()
+
+        quib = Quib(atspi, args.quib, workdir)
+        try:
+            open_settings(quib)
+            shown = wait_for(lambda: (b := combo_boxes(quib)) and b[0].get_name() == "44100 Hz" and
+                             [box.get_name() for box in b], 10, "the stored rate")
+            check(shown == ["44100 Hz", "256 samples (~5.8 ms)"],
+                  "a second start reads 44100 Hz and 256 samples (~5.8 ms) back from disk")
+        finally:
+            quib.stop()
+
+    print("%d passed, %d failed" % (passed, failed))
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
