@@ -15,10 +15,9 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils xdotool imagemagick
   pulseaudio pulseaudio-utils sox openssl python3
-  dbus at-spi2-core python3-gi gir1.2-atspi-2.0
   mingw-w64
-  # reading the app through AT-SPI, as assistive technology does
-  dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0
+  # reading and driving the app through AT-SPI, as assistive technology does
+  dbus at-spi2-core python3-gi gir1.2-atspi-2.0
 )
 
 missing=()

@@ -10,14 +10,13 @@ time quib uses during an 8000 Hz run. Exits 77 (skipped) without a display.
 """
 
 import argparse
-import os
 import re
 import subprocess
 import sys
 import tempfile
 import time
 
-from quib_atspi import Quib, key, load_atspi, run_in_private_session, wait_for
+from quib_atspi import SKIPPED, Quib, key, start, wait_for
 
 RATES = [125, 500, 1000, 4000, 8000]
 RUN_SECONDS = 3
@@ -95,20 +94,11 @@ def run_once(quib, inject, mode, rate):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
-    parser.add_argument("--quib", required=True)
     parser.add_argument("--inject", required=True)
     parser.add_argument("--modes", default="Raw,Framework")
-    parser.add_argument("--in-session", action="store_true", help=argparse.SUPPRESS)
-    args = parser.parse_args()
-
-    if not os.environ.get("DISPLAY"):
-        print("SKIP: no X display (run under scripts/with_test_services.sh)")
-        return 77
-    if not args.in_session:
-        run_in_private_session()
-
-    atspi = load_atspi()
-    atspi.get_desktop(0).get_child_count()  # starts the accessibility bus before quib looks for it
+    args, atspi = start(parser)
+    if args is None:
+        return SKIPPED
     failures = []
     results = []
     with tempfile.TemporaryDirectory(prefix="quib-e2e-") as workdir:

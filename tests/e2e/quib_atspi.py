@@ -1,16 +1,52 @@
 """Drives the real quib through its accessibility tree (AT-SPI), as assistive
 technology would: shared by the end-to-end scripts."""
 
+import argparse
 import os
 import subprocess
 import sys
 import time
 
 
-def run_in_private_session():
-    """Re-runs this script inside a private D-Bus session, which carries the
-    accessibility bus for this run only (the script gets --in-session)."""
-    os.execvp("dbus-run-session", ["dbus-run-session", "--", sys.executable, *sys.argv, "--in-session"])
+SKIPPED = 77
+
+
+def start(parser):
+    """Parses the script's arguments (--quib and the parser's own) and readies the
+    accessibility bus. Returns (args, Atspi), or (None, None) when there is no X
+    display and the script should exit SKIPPED. The script re-runs itself inside a
+    private D-Bus session, which carries the accessibility bus for this run only."""
+    parser.add_argument("--quib", required=True)
+    parser.add_argument("--in-session", action="store_true", help=argparse.SUPPRESS)
+    args = parser.parse_args()
+    if not os.environ.get("DISPLAY"):
+        print("SKIP: no X display (run under scripts/with_test_services.sh)")
+        return None, None
+    if not args.in_session:
+        os.execvp("dbus-run-session", ["dbus-run-session", "--", sys.executable, *sys.argv, "--in-session"])
+    atspi = load_atspi()
+    atspi.get_desktop(0).get_child_count()  # starts the accessibility bus before quib looks for it
+    return args, atspi
+
+
+class Checks:
+    """Named checks that go on after a failure; summary() prints 'N passed, N failed'."""
+
+    def __init__(self):
+        self.passed = 0
+        self.failed = 0
+
+    def check(self, condition, what):
+        if condition:
+            self.passed += 1
+            print("ok    " + what)
+        else:
+            self.failed += 1
+            print("FAIL  " + what)
+
+    def summary(self):
+        print("%d passed, %d failed" % (self.passed, self.failed))
+        return 1 if self.failed else 0
 
 
 def load_atspi():

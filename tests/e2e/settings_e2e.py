@@ -14,21 +14,7 @@ import subprocess
 import sys
 import tempfile
 
-from quib_atspi import Quib, key, load_atspi, run_in_private_session, wait_for
-
-passed = 0
-failed = 0
-
-
-def check(condition, what):
-    global passed, failed
-    if condition:
-        passed += 1
-        print("ok    " + what)
-    else:
-        failed += 1
-        print("FAIL  " + what)
-
+from quib_atspi import SKIPPED, Checks, Quib, key, start, wait_for
 
 def combo_boxes(quib):
     """The sample-rate and buffer-size lists, in that order (each is named by its choice)."""
@@ -57,18 +43,11 @@ def status_line(quib):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__)
-    parser.add_argument("--quib", required=True)
-    parser.add_argument("--in-session", action="store_true", help=argparse.SUPPRESS)
-    args = parser.parse_args()
-    if not os.environ.get("DISPLAY"):
-        print("SKIP: no X display (run under scripts/with_test_services.sh)")
-        return 77
-    if not args.in_session:
-        run_in_private_session()
-
-    atspi = load_atspi()
-    atspi.get_desktop(0).get_child_count()  # starts the accessibility bus before quib looks for it
+    args, atspi = start(argparse.ArgumentParser(description=__doc__))
+    if args is None:
+        return SKIPPED
+    checks = Checks()
+    check = checks.check
     with tempfile.TemporaryDirectory(prefix="quib-settings-e2e-") as workdir:
         quib = Quib(atspi, args.quib, workdir)
         try:
@@ -110,8 +89,7 @@ def main():
         finally:
             quib.stop()
 
-    print("%d passed, %d failed" % (passed, failed))
-    return 1 if failed else 0
+    return checks.summary()
 
 
 if __name__ == "__main__":

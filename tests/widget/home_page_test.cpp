@@ -11,6 +11,7 @@
 #include "app/pages/home/game_card.h"
 #include "app/pages/home/home_page.h"
 #include "app/services/raw_mouse/raw_mouse_service.h"
+#include "tests/support/fake_app_services.h"
 #include "zembrix/message_bus.h"
 #include "app/ui/app_footer.h"
 #include "zembrix/navigator.h"
@@ -22,17 +23,11 @@
 namespace quib {
 namespace {
 
-class HomePageTest : public ::testing::Test {
+class HomePageTest : public ::testing::Test, protected testing::FakeAppServices {
 protected:
     HomePageTest() {
-        AppServices services;
-        services.stopwatch = &clock;
-        services.scheduler = &clock;
-        services.frameTimings = &frames;
-        services.makeRandom = [] { return std::make_unique<zembrix::testing::ScriptedRandom>(); };
+        AppServices services = appServices();
         services.rawMouse = &rawMouse;
-        services.settings = &settings;
-        services.audio = &audio;
         app = std::make_unique<QuibApp>(std::move(services));
         app->resize(1280, 800);
         app->show();
@@ -51,13 +46,9 @@ protected:
         QApplication::sendEvent(app->navigator().top(), &event);
     }
 
-    zembrix::testing::FakeClock clock;
-    zembrix::FrameTimings frames;
     // The polling screen asks it for raw input; no runner answers here.
     zembrix::MessageBus bus;
     RawMouseService rawMouse{bus.appSide(), clock};
-    testing::FakeSettingsStore settings;
-    zembrix::testing::FakeAudioEngine audio;
     std::unique_ptr<QuibApp> app;
 };
 

@@ -13,6 +13,7 @@
 #include "app/pages/latency/results_view.h"
 #include "app/pages/latency/running_view.h"
 #include "app/ui/app_footer.h"
+#include "tests/support/fake_app_services.h"
 #include "tests/support/fake_settings_store.h"
 #include "zembrix/navigator.h"
 #include "zembrix/testing/fake_audio_engine.h"
@@ -32,21 +33,17 @@ public:
 
 // The latency screen on top of a home placeholder, in a shown 1280 x 800 window,
 // driven by the fake clock.
-class LatencyPageTest : public ::testing::Test {
+class LatencyPageTest : public ::testing::Test, protected testing::FakeAppServices {
 protected:
     void SetUp() override {
         audio.setImmediate(true);
         settings.setImmediate(true);
-        services.stopwatch = &clock;
-        services.scheduler = &clock;
-        services.frameTimings = &frames;
+        services = appServices();
         services.makeRandom = [] {
             auto random = std::make_unique<zembrix::testing::ScriptedRandom>();
             random->setDefaultInt(0);   // every fore-period lasts 800 ms
             return random;
         };
-        services.audio = &audio;
-        services.settings = &settings;
 
         window.resize(1280, 800);
         auto* layout = new QVBoxLayout(&window);
@@ -103,10 +100,6 @@ protected:
         return event.isAccepted();
     }
 
-    FakeClock clock;
-    zembrix::FrameTimings frames;
-    zembrix::testing::FakeAudioEngine audio;
-    testing::FakeSettingsStore settings;
     AppServices services;
     QWidget window;
     zembrix::Navigator* navigator = nullptr;

@@ -16,6 +16,7 @@
 #include "app/pages/polling/setup_view.h"
 #include "app/services/raw_mouse/raw_mouse_service.h"
 #include "app/ui/app_footer.h"
+#include "tests/support/fake_app_services.h"
 #include "tests/support/fake_raw_mouse_platform.h"
 #include "tests/support/qstring_printer.h"
 #include "zembrix/navigator.h"
@@ -44,14 +45,10 @@ QStringList visibleTexts(const QWidget* root) {
     return texts;
 }
 
-class PollingPageTest : public ::testing::Test {
+class PollingPageTest : public ::testing::Test, protected testing::FakeAppServices {
 protected:
     PollingPageTest() {
-        AppServices services;
-        services.stopwatch = &clock;
-        services.scheduler = &clock;
-        services.frameTimings = &frames;
-        services.makeRandom = [] { return std::make_unique<zembrix::testing::ScriptedRandom>(); };
+        AppServices services = appServices();
         services.rawMouse = &rawMouse;
         app = std::make_unique<QuibApp>(std::move(services));
         app->resize(1280, 800);
@@ -96,8 +93,6 @@ protected:
 
     void setProbe(EncodableMap reply) { platform.setProbeReply(MethodResponse::success(std::move(reply))); }
 
-    zembrix::testing::FakeClock clock;
-    zembrix::FrameTimings frames;
     zembrix::MessageBus bus;
     testing::FakeRawMousePlatform platform{bus};
     RawMouseService rawMouse{bus.appSide(), clock};

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <memory>
+
+#include "app/main/app_services.h"
+#include "tests/support/fake_settings_store.h"
+#include "zembrix/frame_timings.h"
+#include "zembrix/testing/fake_audio_engine.h"
+#include "zembrix/testing/fake_clock.h"
+#include "zembrix/testing/scripted_random.h"
+
+namespace quib::testing {
+
+// The app's services on fakes, for screen tests: the fake clock as stopwatch and
+// scheduler, frame timings fed by hand, an in-memory settings store and a recording
+// audio engine. A test fixture derives from it to steer them by name.
+struct FakeAppServices {
+    zembrix::testing::FakeClock clock;
+    zembrix::FrameTimings frames;
+    FakeSettingsStore settings;
+    zembrix::testing::FakeAudioEngine audio;
+
+    // Services over the fakes; generators hand out scripted values, the raw mouse service is left unset.
+    AppServices appServices() {
+        AppServices services;
+        services.stopwatch = &clock;
+        services.scheduler = &clock;
+        services.frameTimings = &frames;
+        services.makeRandom = [] { return std::make_unique<zembrix::testing::ScriptedRandom>(); };
+        services.settings = &settings;
+        services.audio = &audio;
+        return services;
+    }
+};
+
+}  // namespace quib::testing
