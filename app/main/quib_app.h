@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "app/main/app_services.h"
+#include "app/services/app_services.h"
 
 namespace zembrix {
 class Navigator;

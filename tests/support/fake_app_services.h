@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "app/main/app_services.h"
+#include "app/services/app_services.h"
 #include "tests/support/fake_settings_store.h"
 #include "zembrix/frame_timings.h"
 #include "zembrix/testing/fake_audio_engine.h"

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "app/main/app_services.h"
+#include "app/services/app_services.h"
 #include "zembrix/screen.h"
 
 class QPushButton;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/main/app_services.h"
+#include "app/services/app_services.h"
 #include "app/ui/shortcut_hint.h"
 #include "zembrix/screen.h"
 

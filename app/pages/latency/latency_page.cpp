@@ -3,7 +3,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QVBoxLayout>
-#include <cstdio>
 
 #include "app/pages/latency/idle_view.h"
 #include "app/pages/latency/interstitial_view.h"
@@ -11,6 +10,7 @@
 #include "app/pages/latency/running_view.h"
 #include "app/ui/screen_scaffold.h"
 #include "app/ui/theme.h"
+#include "zembrix/console.h"
 #include "zembrix/view_switcher.h"
 
 namespace quib {
@@ -20,13 +20,6 @@ using namespace latency;
 namespace {
 
 constexpr std::chrono::milliseconds kFade(300);
-
-// Console diagnostics; flushed at once so that a reader of the pipe sees each line as it happens.
-void printLine(const QString& line) {
-    std::fputs(line.toUtf8().constData(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-}
 
 }  // namespace
 
@@ -127,7 +120,7 @@ void LatencyPage::render() {
 }
 
 void LatencyPage::logReaction(const RecordedReaction& reaction) {
-    printLine(QStringLiteral("Latency reaction: %1, trial %2/%3: %4 ms (%5 us)")
+    zembrix::printLine(QStringLiteral("Latency reaction: %1, trial %2/%3: %4 ms (%5 us)")
                   .arg(title(reaction.variant))
                   .arg(reaction.trial)
                   .arg(kTrialsPerVariant)
@@ -139,7 +132,7 @@ void LatencyPage::logResults() {
     for (Variant variant : m_state->activeVariants()) {
         QStringList values;
         for (int reaction : m_state->results().at(variant)) values << QString::number(reaction);
-        printLine(QStringLiteral("Latency results: %1: %2 (average %3 ms)")
+        zembrix::printLine(QStringLiteral("Latency results: %1: %2 (average %3 ms)")
                       .arg(title(variant), values.join(QStringLiteral(", ")))
                       .arg(averageMs(m_state->results().at(variant))));
     }

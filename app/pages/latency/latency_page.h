@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "app/main/app_services.h"
+#include "app/services/app_services.h"
 #include "app/pages/latency/latency_page_state.h"
 #include "zembrix/screen.h"
 

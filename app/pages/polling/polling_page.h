@@ -3,7 +3,7 @@
 #include <QPointer>
 #include <memory>
 
-#include "app/main/app_services.h"
+#include "app/services/app_services.h"
 #include "app/pages/polling/polling_page_state.h"
 #include "zembrix/screen.h"
 

@@ -7,7 +7,7 @@
 #include <QPropertyAnimation>
 #include <QVBoxLayout>
 
-#include "app/main/app_services.h"
+#include "app/services/app_services.h"
 #include "app/pages/polling/polling_style.h"
 #include "app/services/raw_mouse/framework_source.h"
 #include "app/ui/theme.h"
