@@ -1,0 +1,98 @@
+#pragma once
+
+#include <QPointF>
+#include <QSizeF>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "app/pages/precision/precision_result.h"
+#include "zembrix/random.h"
+#include "zembrix/scheduler.h"
+#include "zembrix/stopwatch.h"
+
+namespace quib::precision {
+
+inline constexpr int kMinPauseMs = 250;
+inline constexpr int kPauseSpreadMs = 550;  // pauses of 250 to 799 ms
+inline constexpr double kMinRadius = 18.0;
+inline constexpr double kRadiusSpread = 42.0;  // radii in [18, 60)
+inline constexpr double kSpawnMargin = 24.0;
+// Used for placement when the area reports no size yet.
+inline constexpr QSizeF kFallbackAreaSize{800.0, 600.0};
+
+// What the page gives a run.
+struct RunningViewConfig {
+    int durationSeconds = 20;
+    // Added to the top margin of the spawn area (room for a title bar above the targets).
+    double topInset = 0.0;
+    // Receives the results once, when the time is up. It may destroy the run.
+    std::function<void(std::vector<PrecisionResult>)> onFinish;
+};
+
+// One run of the precision test: one circle at a time at a random place and size,
+// a random pause before each, every accepted press recorded as a hit or a miss.
+// Positions (area size, presses, the circle) share one logical-pixel frame.
+// Destroying the state disposes it.
+class RunningViewState final {
+public:
+    // random must outlive the run; onChanged runs whenever the circle appears or goes away.
+    RunningViewState(RunningViewConfig config, const zembrix::Stopwatch& stopwatch,
+                     zembrix::Scheduler& scheduler, zembrix::Random& random, std::function<void()> onChanged);
+    ~RunningViewState();
+    RunningViewState(const RunningViewState&) = delete;
+    RunningViewState& operator=(const RunningViewState&) = delete;
+
+    // Starts the run clock and the end timer, then waits out the first pause.
+    void start();
+    // The size of the area targets are placed in, read when each circle is placed.
+    void setAreaSize(QSizeF size) { m_areaSize = size; }
+    // Any pointer movement over the view, with or without a button held; only its moment matters.
+    void onPointerMove();
+    // Any press in the view, with any button.
+    void onPointerDown(QPointF position);
+    // Cancels both timers; nothing is reported afterwards. Idempotent.
+    void dispose();
+
+    const RunningViewConfig& config() const { return m_config; }
+    bool circleVisible() const { return m_circleVisible; }
+    QPointF circleCenter() const { return m_circleCenter; }
+    double circleRadius() const { return m_circleRadius; }
+    // 0 until the first frame showing the current circle has been drawn.
+    std::int64_t spawnMicros() const { return m_spawnMicros; }
+    std::int64_t firstMoveMicros() const { return m_firstMoveMicros; }
+    const std::vector<PrecisionResult>& results() const { return m_results; }
+    bool isDisposed() const { return m_disposed; }
+    // Run-clock microseconds since start().
+    std::int64_t elapsedMicros() const;
+
+private:
+    void recordFirstMove();
+    void scheduleNextCircle();
+    void spawnCircle();
+    void endTest();
+    void changed();
+
+    RunningViewConfig m_config;
+    const zembrix::Stopwatch& m_stopwatch;
+    zembrix::Scheduler& m_scheduler;
+    zembrix::Random& m_random;
+    std::function<void()> m_onChanged;
+
+    QSizeF m_areaSize;
+    std::int64_t m_startMicros = 0;
+    std::vector<PrecisionResult> m_results;
+    zembrix::TimerPtr m_endTimer;
+    zembrix::TimerPtr m_spawnTimer;
+    bool m_circleVisible = false;
+    QPointF m_circleCenter;
+    double m_circleRadius = 0.0;
+    std::int64_t m_spawnMicros = 0;
+    std::int64_t m_firstMoveMicros = 0;
+    bool m_disposed = false;
+    // After-frame callbacks hold a weak reference: once the state is gone they do nothing.
+    std::shared_ptr<int> m_aliveToken = std::make_shared<int>(0);
+};
+
+}  // namespace quib::precision
