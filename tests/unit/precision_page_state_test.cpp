@@ -301,23 +301,30 @@ TEST_F(PrecisionStateTest, LeavingOrResettingARunLeavesNoTimerAndDeliversNothing
         {"reset", [](PrecisionPageState& s) { s.reset(); }, PrecisionPhase::setup},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        state->startTest();
-        showCircle();
-        run().onPointerDown({400, 300});
-        spawn();  // a frame callback is waiting
-        c.leave(*state);
-        EXPECT_EQ(clock.activeTimerCount(), 0u);
-        const int changesBefore = changes;
-        const int runChangesBefore = runChanges;
-        clock.drawFrame();
-        clock.advanceMillis(60'000);
-        EXPECT_EQ(state->phase(), c.after);
-        EXPECT_TRUE(state->results().empty());
-        EXPECT_EQ(changes, changesBefore);
-        EXPECT_EQ(runChanges, runChangesBefore);
+        // Left in a pause (the spawn timer pending) or with a circle not painted yet (a frame callback
+        // pending).
+        for (bool inPause : {true, false}) {
+            SCOPED_TRACE(::testing::Message() << c.name << (inPause ? " in a pause" : " before the frame"));
+            state->startTest();
+            showCircle();
+            run().onPointerDown({400, 300});
+            if (!inPause) spawn();
+            c.leave(*state);
+            EXPECT_EQ(clock.activeTimerCount(), 0u);
+            const int changesBefore = changes;
+            const int runChangesBefore = runChanges;
+            const std::int64_t spawnBefore = state->run() ? state->run()->spawnMicros() : 0;
+            clock.drawFrame();
+            clock.advanceMillis(60'000);
+            EXPECT_EQ(state->phase(), c.after);
+            EXPECT_TRUE(state->results().empty());
+            EXPECT_EQ(changes, changesBefore);
+            EXPECT_EQ(runChanges, runChangesBefore);
+            // After Esc the screen is on its way out: its stopped run stamps nothing.
+            if (state->run()) EXPECT_EQ(state->run()->spawnMicros(), spawnBefore);
+        }
     }
-    EXPECT_EQ(leaves, 1);
+    EXPECT_EQ(leaves, 2);
 }
 
 TEST_F(PrecisionStateTest, DestroyingTheStateMidRunLeavesNoTimerAndNoLiveCallback) {
@@ -364,7 +371,7 @@ TEST_F(PrecisionStateTest, KeysByPhase) {
             run().onPointerDown({400, 300});
         }
         if (c.from == PrecisionPhase::results) {
-            random->queueDoubles({0.5, 0.5, 0.5});   // the one circle left alone until the end
+            random->queueDoubles({0.5, 0.5, 0.5});  // the one circle left alone until the end
             clock.advanceMillis(10'000);
         }
         ASSERT_EQ(state->phase(), c.from);
