@@ -130,6 +130,7 @@ TEST_F(MemoryRunTest, MediumPlaysThreeCellsOnScheduleThenWaitsThenTakesInput) {
     // Five light changes after the first, the wait and the input stage.
     EXPECT_EQ(changes - changesAtStart, 7);
     EXPECT_EQ(run->statusText(), QStringLiteral("Repeat the pattern"));
+    EXPECT_EQ(run->pendingTimerCount(), 0u) << "fired timers leave the list";
 }
 
 TEST_F(MemoryRunTest, StageTextsFollowTheRound) {
@@ -200,6 +201,12 @@ TEST_F(MemoryRunTest, HardGrowsByTwoFromProgressPointNineFiveWithGainOnePointZer
     EXPECT_EQ(run->roundsSinceGrowth(), 0);
     EXPECT_EQ(run->level(), 5);
     EXPECT_EQ(run->longestSequence(), 2);
+}
+
+TEST(MemoryProgression, ExtraGrowthOnlyBelowTheChance) {
+    // Medium: base 0.35, spread 0.12, extra chance 0.14.
+    EXPECT_NEAR(advanceAfterPassedRound(MemoryDifficulty::medium, {}, 0.5, 0.13).growthProgress, 0.76, 1e-12);
+    EXPECT_NEAR(advanceAfterPassedRound(MemoryDifficulty::medium, {}, 0.5, 0.14).growthProgress, 0.41, 1e-12);
 }
 
 TEST(MemoryProgression, LengthIsAtLeastLevelOverDivisor) {
