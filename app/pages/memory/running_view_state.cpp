@@ -1,0 +1,260 @@
+#include "app/pages/memory/running_view_state.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+#include "zembrix/numbers.h"
+
+namespace quib::memory {
+namespace {
+
+double mean(const std::vector<double>& values) {
+    if (values.empty()) return 0.0;
+    return std::accumulate(values.begin(), values.end(), 0.0) / static_cast<double>(values.size());
+}
+
+}  // namespace
+
+QString stageBadgeText(RoundStage stage) {
+    switch (stage) {
+        case RoundStage::watching:
+            return QStringLiteral("WATCH");
+        case RoundStage::waiting:
+            return QStringLiteral("WAIT");
+        case RoundStage::input:
+            return QStringLiteral("CLICK");
+        case RoundStage::feedback:
+            return QStringLiteral("CHECK");
+    }
+    return {};
+}
+
+Argb stageBadgeColor(RoundStage stage) {
+    switch (stage) {
+        case RoundStage::watching:
+            return 0xFF00E5FF;
+        case RoundStage::waiting:
+            return 0xFFFFB300;
+        case RoundStage::input:
+            return 0xFF00E676;
+        case RoundStage::feedback:
+            return 0xB3FFFFFF;  // white at 70%
+    }
+    return 0xB3FFFFFF;
+}
+
+RunningViewState::RunningViewState(MemoryDifficulty difficulty, FinishCallback onFinish,
+                                   const zembrix::Stopwatch& clock, zembrix::Scheduler& scheduler,
+                                   std::unique_ptr<zembrix::Random> random, std::function<void()> onChanged)
+    : m_difficulty(difficulty),
+      m_config(difficultyConfig(difficulty)),
+      m_onFinish(std::move(onFinish)),
+      m_clock(clock),
+      m_scheduler(scheduler),
+      m_random(std::move(random)),
+      m_onChanged(std::move(onChanged)) {
+    m_runClockStartMicros = m_clock.elapsedMicros();
+    startRound();
+    m_notifying = true;
+}
+
+RunningViewState::~RunningViewState() {
+    dispose();
+}
+
+std::int64_t RunningViewState::runClockMicros() const {
+    return m_clock.elapsedMicros() - m_runClockStartMicros;
+}
+
+void RunningViewState::changed() {
+    if (m_notifying && !m_disposed && m_onChanged) m_onChanged();
+}
+
+void RunningViewState::schedule(std::chrono::milliseconds delay, std::function<void()> action) {
+    const std::uint64_t id = m_nextTimerId++;
+    m_pendingTimers[id] = m_scheduler.singleShot(delay, [this, id, action = std::move(action)] {
+        const auto found = m_pendingTimers.find(id);
+        if (found == m_pendingTimers.end()) return;  // cancelled
+        // Kept alive until the action is done: the action may cancel every other timer.
+        const zembrix::TimerPtr self = std::move(found->second);
+        m_pendingTimers.erase(found);
+        if (m_disposed) return;
+        action();
+    });
+}
+
+void RunningViewState::cancelTimers() {
+    for (auto& [id, timer] : m_pendingTimers) {
+        if (timer) timer->cancel();
+    }
+    m_pendingTimers.clear();
+}
+
+void RunningViewState::startRound() {
+    cancelTimers();
+
+    m_sequence.clear();
+    for (std::int64_t i = 0; i < m_progress.sequenceLength; ++i)
+        m_sequence.push_back(m_random->nextInt(kCellCount));
+
+    m_acceptingInput = false;
+    m_stage = RoundStage::watching;
+    m_litCell = -1;
+    m_inputIndex = 0;
+    m_cellColors.clear();
+    m_statusText = QStringLiteral("Watch (%1) \u2022 wait %2")
+                       .arg(static_cast<qsizetype>(m_sequence.size()))
+                       .arg(waitSecondsText(m_difficulty));
+
+    std::chrono::milliseconds t{0};
+    const std::chrono::milliseconds highlight{m_config.highlightMs};
+    const std::chrono::milliseconds gap{m_config.gapMs};
+    for (const int cell : m_sequence) {
+        schedule(t, [this, cell] {
+            m_litCell = cell;
+            changed();
+        });
+        schedule(t + highlight, [this] {
+            m_litCell = -1;
+            changed();
+        });
+        t += highlight + gap;
+    }
+    schedule(t, [this] { beginWaitPhase(); });
+    schedule(t + std::chrono::milliseconds(m_config.waitAfterSequenceMs), [this] { beginInputPhase(); });
+    changed();
+}
+
+void RunningViewState::beginWaitPhase() {
+    m_stage = RoundStage::waiting;
+    m_litCell = -1;
+    m_statusText = QStringLiteral("Wait... keep the pattern in memory");
+    changed();
+}
+
+void RunningViewState::beginInputPhase() {
+    m_acceptingInput = true;
+    m_stage = RoundStage::input;
+    m_statusText = QStringLiteral("Repeat the pattern");
+    m_lastMarkMicros = runClockMicros();
+    changed();
+}
+
+double RunningViewState::precisionScore(double x, double y, double width, double height) {
+    const double halfDiagonal = std::hypot(width / 2.0, height / 2.0);
+    if (!(halfDiagonal > 0.0)) return 0.0;
+    const double distance = std::hypot(x - width / 2.0, y - height / 2.0);
+    return std::clamp(1.0 - distance / halfDiagonal, 0.0, 1.0);
+}
+
+void RunningViewState::onCellPressed(int cell, double x, double y, double width, double height) {
+    if (m_disposed || m_finished || !m_acceptingInput) return;
+
+    const int expected = m_sequence[static_cast<std::size_t>(m_inputIndex)];
+    const std::int64_t now = runClockMicros();
+    const double score = precisionScore(x, y, width, height);
+
+    m_totalClicks += 1;
+    // The first click of a round is timed from the start of the input stage, later ones from the previous
+    // click.
+    m_reactionTimesMs.push_back(static_cast<double>(now - m_lastMarkMicros) / 1000.0);
+    m_lastMarkMicros = now;
+
+    if (cell == expected) {
+        m_clickPrecisions.push_back(score);
+        m_correctClicks += 1;
+        m_inputIndex += 1;
+        setFeedbackColor(cell, kCorrectColor);
+        if (m_inputIndex == static_cast<std::int64_t>(m_sequence.size())) {
+            m_roundsPassed += 1;
+            m_longestSequence = std::max(m_longestSequence, m_progress.sequenceLength);
+            m_acceptingInput = false;
+            m_stage = RoundStage::feedback;
+            m_statusText = QStringLiteral("Correct. Next round...");
+            schedule(kNextRoundDelay, [this] { advanceDifficultyAndRound(); });
+        }
+    } else {
+        // The level, the length and the growth stay as they are: the same length is drawn again.
+        m_roundsFailed += 1;
+        m_clickPrecisions.push_back(0.0);
+        m_acceptingInput = false;
+        m_stage = RoundStage::feedback;
+        setFeedbackColor(cell, kWrongColor);  // the clicked cell, not the expected one
+        m_statusText = QStringLiteral("Wrong. Repeating this level...");
+        schedule(kRepeatRoundDelay, [this] { startRound(); });
+    }
+    changed();
+}
+
+void RunningViewState::setFeedbackColor(int cell, Argb color) {
+    m_cellColors[cell] = color;
+    // Ends whatever flash the cell shows by then, even a later one.
+    schedule(kFeedbackFlash, [this, cell] {
+        if (m_cellColors.erase(cell) > 0) changed();
+    });
+}
+
+void RunningViewState::advanceDifficultyAndRound() {
+    const double r1 = m_random->nextDouble();
+    const double r2 = m_random->nextDouble();
+    m_progress = advanceAfterPassedRound(m_difficulty, m_progress, r1, r2);
+    startRound();
+}
+
+Argb RunningViewState::cellColorFor(int cell) const {
+    if (const auto found = m_cellColors.find(cell); found != m_cellColors.end()) return found->second;
+    if (showWaitHighlightAll()) return kWaitHighlightColor;
+    if (cell == m_litCell) return kLitColor;
+    return kRestingColor;
+}
+
+bool RunningViewState::showWaitHighlightAll() const {
+    return m_difficulty == MemoryDifficulty::hard && m_progress.level > 3 && m_stage == RoundStage::waiting;
+}
+
+std::optional<double> RunningViewState::meanReactionMs() const {
+    if (m_reactionTimesMs.empty()) return std::nullopt;
+    return mean(m_reactionTimesMs);
+}
+
+QString RunningViewState::clicksPillValue() const {
+    return QStringLiteral("%1 / %2").arg(m_correctClicks).arg(m_totalClicks);
+}
+
+QString RunningViewState::reactionPillValue() const {
+    const auto reaction = meanReactionMs();
+    if (!reaction) return QString(QChar(0x2014));  // em dash
+    return QString::number(zembrix::roundHalfAwayFromZero(*reaction)) + QStringLiteral(" ms");
+}
+
+MemorySummary RunningViewState::summary() const {
+    MemorySummary summary;
+    summary.difficulty = m_difficulty;
+    summary.level = m_progress.level;
+    summary.longestSequence = m_longestSequence;
+    summary.roundsPassed = m_roundsPassed;
+    summary.roundsFailed = m_roundsFailed;
+    summary.totalClicks = m_totalClicks;
+    summary.correctClicks = m_correctClicks;
+    summary.avgReactionMs = mean(m_reactionTimesMs);
+    summary.precisionPercent = mean(m_clickPrecisions) * 100.0;
+    return summary;
+}
+
+void RunningViewState::finishNow() {
+    if (m_disposed || m_finished) return;
+    const MemorySummary result = summary();
+    cancelTimers();
+    m_finished = true;
+    // Last, and through a copy: the page may replace this view (and destroy this state) in the callback.
+    if (auto onFinish = m_onFinish) onFinish(result);
+}
+
+void RunningViewState::dispose() {
+    if (m_disposed) return;
+    m_disposed = true;
+    cancelTimers();
+}
+
+}  // namespace quib::memory

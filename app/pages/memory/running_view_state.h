@@ -1,0 +1,155 @@
+#pragma once
+
+#include <QString>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "app/pages/memory/length_progression.h"
+#include "app/pages/memory/memory_difficulty.h"
+#include "app/pages/memory/memory_summary.h"
+#include "zembrix/random.h"
+#include "zembrix/scheduler.h"
+#include "zembrix/stopwatch.h"
+
+namespace quib::memory {
+
+enum class RoundStage { watching, waiting, input, feedback };
+
+inline constexpr int kGridColumns = 3;
+inline constexpr int kCellCount = 9;  // indices 0-8, row by row from the top left
+
+inline constexpr std::chrono::milliseconds kFeedbackFlash{210};
+inline constexpr std::chrono::milliseconds kNextRoundDelay{650};    // after a completed sequence
+inline constexpr std::chrono::milliseconds kRepeatRoundDelay{850};  // after a wrong click
+
+inline constexpr Argb kCorrectColor = 0xFF00E676;
+inline constexpr Argb kWrongColor = 0xFFD32F2F;
+inline constexpr Argb kWaitHighlightColor = 0xFF90CAF9;
+inline constexpr Argb kLitColor = 0xFF00E5FF;
+inline constexpr Argb kRestingColor = 0x10FFFFFF;  // white at alpha 16
+
+// The stage badge of the running view: "WATCH", "WAIT", "CLICK", "CHECK" and their colours.
+QString stageBadgeText(RoundStage stage);
+Argb stageBadgeColor(RoundStage stage);
+
+// One memory run, round after round until finishNow: plays a random sequence on the
+// 3x3 grid, waits, checks the user's clicks and grows the sequences. Plain C++ over
+// the stopwatch, scheduler and random seams. Every event that changes what is shown
+// (a playback step, a stage change, an evaluated press, a flash ending, a new round)
+// ends in exactly one onChanged call; construction does not call it, since the view
+// reads the first round right after creating the state. Destroying the state disposes it.
+class RunningViewState final {
+public:
+    using FinishCallback = std::function<void(const MemorySummary&)>;
+
+    // Starts the run clock and the first round (one cell).
+    RunningViewState(MemoryDifficulty difficulty, FinishCallback onFinish, const zembrix::Stopwatch& clock,
+                     zembrix::Scheduler& scheduler, std::unique_ptr<zembrix::Random> random,
+                     std::function<void()> onChanged);
+    ~RunningViewState();
+    RunningViewState(const RunningViewState&) = delete;
+    RunningViewState& operator=(const RunningViewState&) = delete;
+
+    // A pointer-down on a cell: x, y from the cell's top-left corner, width and height
+    // the cell's size, all in logical pixels. Ignored unless acceptingInput().
+    void onCellPressed(int cell, double x, double y, double width, double height);
+    // FINISH: ends the run in any stage and hands the summary to onFinish, once.
+    void finishNow();
+    // Cancels every pending timer; nothing is delivered afterwards. Idempotent.
+    void dispose();
+
+    // The colour a cell shows now: its feedback flash, else the Hard wait highlight,
+    // else cyan while lit by playback, else the resting colour.
+    Argb cellColorFor(int cell) const;
+    // Hard from level 4, during the wait stage: every cell lights up.
+    bool showWaitHighlightAll() const;
+
+    MemoryDifficulty difficulty() const { return m_difficulty; }
+    const DifficultyConfig& config() const { return m_config; }
+    std::int64_t level() const { return m_progress.level; }
+    std::int64_t sequenceLength() const { return m_progress.sequenceLength; }
+    double growthProgress() const { return m_progress.growthProgress; }
+    std::int64_t roundsSinceGrowth() const { return m_progress.roundsSinceGrowth; }
+    std::int64_t longestSequence() const { return m_longestSequence; }
+    const std::vector<int>& sequence() const { return m_sequence; }
+    const std::map<int, Argb>& cellColors() const { return m_cellColors; }
+    bool acceptingInput() const { return m_acceptingInput; }
+    RoundStage stage() const { return m_stage; }
+    int litCell() const { return m_litCell; }
+    std::int64_t inputIndex() const { return m_inputIndex; }
+    const QString& statusText() const { return m_statusText; }
+    std::int64_t totalClicks() const { return m_totalClicks; }
+    std::int64_t correctClicks() const { return m_correctClicks; }
+    std::int64_t roundsPassed() const { return m_roundsPassed; }
+    std::int64_t roundsFailed() const { return m_roundsFailed; }
+    const std::vector<double>& reactionTimesMs() const { return m_reactionTimesMs; }
+    const std::vector<double>& clickPrecisions() const { return m_clickPrecisions; }
+    // Mean of reactionTimesMs; absent before the first evaluated click.
+    std::optional<double> meanReactionMs() const;
+
+    // Values of the running view's lower pills: Clicks "7 / 9"; Reaction "312 ms" or "—".
+    QString clicksPillValue() const;
+    QString reactionPillValue() const;
+
+    // The summary finishNow hands over, built from the run so far.
+    MemorySummary summary() const;
+
+    std::size_t pendingTimerCount() const { return m_pendingTimers.size(); }
+    bool isFinished() const { return m_finished; }
+    bool isDisposed() const { return m_disposed; }
+
+    // The precision score of a press: 1 at the cell's centre, 0 at a corner or for an empty cell.
+    static double precisionScore(double x, double y, double width, double height);
+
+private:
+    std::int64_t runClockMicros() const;
+    void schedule(std::chrono::milliseconds delay, std::function<void()> action);
+    void cancelTimers();
+    void startRound();
+    void beginWaitPhase();
+    void beginInputPhase();
+    void setFeedbackColor(int cell, Argb color);
+    void advanceDifficultyAndRound();
+    void changed();
+
+    const MemoryDifficulty m_difficulty;
+    const DifficultyConfig& m_config;
+    FinishCallback m_onFinish;
+    const zembrix::Stopwatch& m_clock;
+    zembrix::Scheduler& m_scheduler;
+    std::unique_ptr<zembrix::Random> m_random;
+    std::function<void()> m_onChanged;
+
+    std::int64_t m_runClockStartMicros = 0;
+    // Every one-shot timer that has not fired yet, by an id of its own.
+    std::map<std::uint64_t, zembrix::TimerPtr> m_pendingTimers;
+    std::uint64_t m_nextTimerId = 0;
+
+    LengthProgress m_progress;
+    std::int64_t m_longestSequence = 1;
+    std::vector<int> m_sequence;
+    std::map<int, Argb> m_cellColors;
+    bool m_acceptingInput = false;
+    RoundStage m_stage = RoundStage::watching;
+    int m_litCell = -1;
+    std::int64_t m_inputIndex = 0;
+    QString m_statusText = QStringLiteral("Get ready...");
+    std::int64_t m_totalClicks = 0;
+    std::int64_t m_correctClicks = 0;
+    std::int64_t m_roundsPassed = 0;
+    std::int64_t m_roundsFailed = 0;
+    std::vector<double> m_reactionTimesMs;
+    std::vector<double> m_clickPrecisions;
+    std::int64_t m_lastMarkMicros = 0;
+
+    bool m_notifying = false;  // off while constructing
+    bool m_finished = false;
+    bool m_disposed = false;
+};
+
+}  // namespace quib::memory
