@@ -2,6 +2,10 @@
 
 #include <SDL.h>
 
+#include <QStringList>
+
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace zembrix {
@@ -14,8 +18,42 @@ constexpr int kBusy = -102;
 constexpr int kTooManySources = -103;
 constexpr int kUnsupported = -104;
 constexpr int kBadParameters = -105;
+constexpr int kDeviceLost = -106;
 
 AudioError engineError(int code, const char* text) { return AudioError{code, QString::fromUtf8(text)}; }
+AudioError engineError(int code, const QString& text) { return AudioError{code, text}; }
+
+template <std::size_t N>
+QString listed(const std::array<int, N>& values) {
+    QStringList texts;
+    for (const int value : values) texts << QString::number(value);
+    return texts.join(QStringLiteral(", "));
+}
+
+// Only the offered formats reach the device.
+std::optional<AudioError> checkDeviceParameters(int sampleRate, int bufferFrames, int channels) {
+    if (std::find(kOfferedSampleRates.begin(), kOfferedSampleRates.end(), sampleRate) == kOfferedSampleRates.end()) {
+        return engineError(kBadParameters, QStringLiteral("Unsupported sample rate %1 Hz (offered: %2 Hz)")
+                                               .arg(sampleRate)
+                                               .arg(listed(kOfferedSampleRates)));
+    }
+    if (std::find(kOfferedBufferFrames.begin(), kOfferedBufferFrames.end(), bufferFrames) ==
+        kOfferedBufferFrames.end()) {
+        return engineError(kBadParameters, QStringLiteral("Unsupported buffer size %1 frames (offered: %2)")
+                                               .arg(bufferFrames)
+                                               .arg(listed(kOfferedBufferFrames)));
+    }
+    if (channels < 1 || channels > 8) {
+        return engineError(kBadParameters, QStringLiteral("Unsupported channel count %1 (1 to 8)").arg(channels));
+    }
+    return std::nullopt;
+}
+
+bool isLevel(double value) { return std::isfinite(value) && value >= 0.0 && value <= 1.0; }
+
+AudioError badLevel(const char* what, double value) {
+    return engineError(kBadParameters, QStringLiteral("Unusable %1 %2 (0 to 1)").arg(QString::fromLatin1(what)).arg(value));
+}
 
 // The device layer's error: what failed, SDL's own text and its code.
 AudioError sdlError(const char* what, int code) {
@@ -47,10 +85,16 @@ void SdlAudioEngine::setOutputTap(OutputTap tap, void* user) {
 
 void SdlAudioEngine::initialize(int sampleRate, int bufferFrames, int channels, QObject* context,
                                 std::function<void(std::optional<AudioError>)> done) {
+    auto finish = guardedByContext<std::optional<AudioError>>(context, std::move(done));
+    if (auto refused = checkDeviceParameters(sampleRate, bufferFrames, channels)) {
+        // Refused before anything changes: a running device keeps running.
+        m_ui.post([finish, refused] { finish(refused); });
+        return;
+    }
     releaseEverything();
     m_running = false;
+    m_loss.reset();
     ++m_jobsInFlight;
-    auto finish = guardedByContext<std::optional<AudioError>>(context, std::move(done));
     m_worker.post([this, sampleRate, bufferFrames, channels, finish = std::move(finish)] {
         const OpenResult result = openDevice(sampleRate, bufferFrames, channels);
         m_ui.post([this, result, finish] {
@@ -68,6 +112,35 @@ void SdlAudioEngine::shutdown() {
         closeDevice();
         m_ui.post([this] { jobDone(false, {}); });
     });
+}
+
+void SdlAudioEngine::onDeviceLost(QObject* context, std::function<void(const AudioError&)> listener) {
+    if (listener) m_lossListeners.push_back({context != nullptr, context, std::move(listener)});
+}
+
+void SdlAudioEngine::deviceRemoved(std::uint32_t deviceId) {
+    // A removal can arrive after the engine moved on to another device.
+    if (!m_running || deviceId != m_info.deviceId) return;
+    shutdown();
+    const AudioError loss = engineError(kDeviceLost, "The audio output device was disconnected");
+    m_loss = loss;
+    std::printf("Audio device lost: %s\n", loss.message.toUtf8().constData());
+    std::fflush(stdout);
+    std::erase_if(m_lossListeners, [](const LossListener& listener) { return listener.hasContext && !listener.context; });
+    const auto listeners = m_lossListeners;   // a listener may add another
+    for (const LossListener& listener : listeners) {
+        if (!listener.hasContext || listener.context) listener.notify(loss);
+    }
+}
+
+int SdlAudioEngine::watchEvents(void* user, SDL_Event* event) {
+    if (event->type != SDL_AUDIODEVICEREMOVED || event->adevice.iscapture != 0) return 1;
+    auto* engine = static_cast<SdlAudioEngine*>(user);
+    const std::uint32_t removed = event->adevice.which;
+    if (removed != 0 && removed == engine->m_device.load()) {
+        engine->m_ui.post([engine, removed] { engine->deviceRemoved(removed); });
+    }
+    return 1;
 }
 
 void SdlAudioEngine::jobDone(bool deviceOpen, const DeviceInfo& info) {
@@ -91,8 +164,9 @@ std::optional<AudioSourceHandle> SdlAudioEngine::createWaveformSource(Waveform /
         if (error != nullptr) *error = std::move(reason);
         return std::nullopt;
     };
-    if (!m_running) return refuse(engineError(kNotRunning, "The audio engine is not running"));
+    if (!m_running) return refuse(m_loss.value_or(engineError(kNotRunning, "The audio engine is not running")));
     if (superWave) return refuse(engineError(kUnsupported, "Super-wave sources are not supported"));
+    if (!isLevel(scale)) return refuse(badLevel("waveform scale", scale));
     if (static_cast<int>(m_sources.size()) >= kMaxSources) {
         return refuse(engineError(kTooManySources, "The audio engine holds the most sources it can"));
     }
@@ -106,7 +180,7 @@ std::optional<AudioSourceHandle> SdlAudioEngine::createWaveformSource(Waveform /
 }
 
 void SdlAudioEngine::setWaveformFrequency(AudioSourceHandle source, double frequencyHz) {
-    if (!m_running || !m_sources.contains(source)) return;
+    if (!m_running || !m_sources.contains(source) || !std::isfinite(frequencyHz)) return;
     submit({SineMixer::Command::Kind::setFrequency, source, 0, frequencyHz});
 }
 
@@ -115,10 +189,13 @@ void SdlAudioEngine::play(AudioSourceHandle source, double volume, QObject* cont
     PlayResult result;
     if (!m_running) {
         result.outcome = PlayResult::Outcome::failed;
-        result.error = engineError(kNotRunning, "The audio engine is not running");
+        result.error = m_loss.value_or(engineError(kNotRunning, "The audio engine is not running"));
     } else if (!m_sources.contains(source)) {
         result.outcome = PlayResult::Outcome::failed;
         result.error = engineError(kUnknownSource, "Unknown audio source");
+    } else if (!isLevel(volume)) {
+        result.outcome = PlayResult::Outcome::failed;
+        result.error = badLevel("volume", volume);
     } else if (static_cast<int>(m_voices.size()) >= kMaxActiveVoices) {
         result.outcome = PlayResult::Outcome::maxActiveVoices;
     } else {
@@ -153,19 +230,21 @@ SdlAudioEngine::OpenResult SdlAudioEngine::openDevice(int sampleRate, int buffer
         SDL_CloseAudioDevice(m_device);
         m_device = 0;
     }
-    if (sampleRate <= 0 || bufferFrames <= 0 || bufferFrames > 32768 || channels < 1 || channels > 8) {
-        result.error = engineError(kBadParameters, "Unusable audio parameters");
+    if (auto refused = checkDeviceParameters(sampleRate, bufferFrames, channels)) {
+        result.error = refused;
         return result;
     }
     if (!m_subsystemStarted) {
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "QUIB");
         SDL_ClearError();
-        const int code = SDL_InitSubSystem(SDL_INIT_AUDIO);
+        // Events too: SDL reports a removed device as one.
+        const int code = SDL_InitSubSystem(SDL_INIT_AUDIO | SDL_INIT_EVENTS);
         if (code < 0) {
             result.error = sdlError("Could not start audio output", code);
             return result;
         }
+        SDL_AddEventWatch(&SdlAudioEngine::watchEvents, this);
         m_subsystemStarted = true;
     }
 
@@ -183,8 +262,7 @@ SdlAudioEngine::OpenResult SdlAudioEngine::openDevice(int sampleRate, int buffer
     m_device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
     if (m_device == 0) {
         result.error = sdlError("Could not open the audio output device", -1);
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        m_subsystemStarted = false;
+        closeDevice();
         return result;
     }
 
@@ -192,7 +270,7 @@ SdlAudioEngine::OpenResult SdlAudioEngine::openDevice(int sampleRate, int buffer
     m_channels = obtained.channels;
     const char* driver = SDL_GetCurrentAudioDriver();
     result.info = DeviceInfo{QString::fromUtf8(driver != nullptr ? driver : "unknown"), obtained.freq,
-                             obtained.samples, obtained.channels};
+                             obtained.samples, obtained.channels, m_device};
     std::printf("Audio device: %s, %d Hz, %d channels, %d frames per buffer\n", driver != nullptr ? driver : "unknown",
                 obtained.freq, obtained.channels, obtained.samples);
     std::fflush(stdout);
@@ -208,7 +286,8 @@ void SdlAudioEngine::closeDevice() {
         m_device = 0;
     }
     if (m_subsystemStarted) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        SDL_DelEventWatch(&SdlAudioEngine::watchEvents, this);
+        SDL_QuitSubSystem(SDL_INIT_AUDIO | SDL_INIT_EVENTS);
         m_subsystemStarted = false;
     }
 }

@@ -1,14 +1,19 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
+#include <atomic>
 #include <cstdint>
 #include <map>
-#include <set>
 #include <optional>
+#include <set>
+#include <vector>
 
 #include "zembrix/audio_engine.h"
 #include "zembrix/serial_worker.h"
 #include "zembrix/sine_mixer.h"
+
+union SDL_Event;
 
 namespace zembrix {
 
@@ -20,6 +25,10 @@ namespace zembrix {
 // device can take a while to open); their completions come back on the UI
 // thread. Every other call is made on the UI thread and only queues a command
 // for the mixer, which the callback picks up without locking.
+//
+// SDL reports a device that goes away with an SDL_AUDIODEVICEREMOVED event from
+// its own threads; the engine watches for it, closes the dead device and tells
+// its listeners on the UI thread.
 class SdlAudioEngine final : public AudioEngine {
 public:
     static constexpr int kMaxActiveVoices = 16;
@@ -31,6 +40,7 @@ public:
         int sampleRate = 0;
         int bufferFrames = 0;
         int channels = 0;
+        std::uint32_t deviceId = 0;   // SDL's id of the open device
     };
 
     // Sees every buffer handed to the device, right after it is mixed (for
@@ -62,6 +72,8 @@ public:
               std::function<void(PlayResult)> done) override;
     void stop(AudioVoiceHandle voice) override;
     void disposeSource(AudioSourceHandle source) override;
+    std::optional<AudioError> deviceLoss() const override { return m_loss; }
+    void onDeviceLost(QObject* context, std::function<void(const AudioError&)> listener) override;
 
     // The running device's granted format (UI thread).
     std::optional<DeviceInfo> deviceInfo() const { return m_running ? std::optional(m_info) : std::nullopt; }
@@ -74,12 +86,21 @@ private:
         DeviceInfo info;
     };
 
+    struct LossListener {
+        bool hasContext = false;
+        QPointer<QObject> context;
+        std::function<void(const AudioError&)> notify;
+    };
+
     // Worker thread.
     OpenResult openDevice(int sampleRate, int bufferFrames, int channels);
     void closeDevice();
     static void renderCallback(void* user, std::uint8_t* stream, int length);
+    // Any thread SDL pushes events from.
+    static int watchEvents(void* user, ::SDL_Event* event);
 
     // UI thread.
+    void deviceRemoved(std::uint32_t deviceId);
     void releaseEverything();
     void jobDone(bool deviceOpen, const DeviceInfo& info);
     bool submit(const SineMixer::Command& command);
@@ -97,9 +118,11 @@ private:
     AudioVoiceHandle m_nextVoice = 1;
     std::set<AudioSourceHandle> m_sources;
     std::map<AudioVoiceHandle, AudioSourceHandle> m_voices;   // playing voice -> its source
+    std::optional<AudioError> m_loss;
+    std::vector<LossListener> m_lossListeners;
 
-    // Worker thread state.
-    std::uint32_t m_device = 0;
+    // Worker thread state (the device id is also read by the event watch).
+    std::atomic<std::uint32_t> m_device{0};
     bool m_subsystemStarted = false;
 
     UiThreadPoster m_ui;

@@ -1,5 +1,8 @@
 #include "zembrix/serial_worker.h"
 
+#include <cstdio>
+#include <exception>
+
 namespace zembrix {
 
 SerialWorker::SerialWorker() : m_thread([this] { run(); }) {}
@@ -21,17 +24,33 @@ void SerialWorker::post(std::function<void()> job) {
     m_wake.notify_one();
 }
 
+bool SerialWorker::waitUntilIdle(std::chrono::milliseconds limit) {
+    std::unique_lock lock(m_mutex);
+    return m_idle.wait_for(lock, limit, [this] { return m_jobs.empty() && !m_busy; });
+}
+
 void SerialWorker::run() {
     for (;;) {
         std::function<void()> job;
         {
             std::unique_lock lock(m_mutex);
+            m_busy = false;
+            if (m_jobs.empty()) m_idle.notify_all();
             m_wake.wait(lock, [this] { return m_stopping || !m_jobs.empty(); });
             if (m_jobs.empty()) return;   // stopping, and nothing left to run
             job = std::move(m_jobs.front());
             m_jobs.pop_front();
+            m_busy = true;
         }
-        job();
+        // An exception must not end the thread (and with it the process): the
+        // jobs queued behind this one still run.
+        try {
+            job();
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "A background job failed: %s\n", error.what());
+        } catch (...) {
+            std::fprintf(stderr, "A background job failed with an unknown error\n");
+        }
     }
 }
 

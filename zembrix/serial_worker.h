@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -12,7 +13,8 @@
 namespace zembrix {
 
 // Runs jobs one at a time, in the order they were posted, on a thread of its own.
-// Destruction runs the jobs already posted, then joins the thread.
+// Destruction runs the jobs already posted, then joins the thread. A job that
+// throws is reported on stderr and the worker goes on with the next one.
 class SerialWorker {
 public:
     SerialWorker();
@@ -22,12 +24,18 @@ public:
 
     void post(std::function<void()> job);
 
+    // Waits until every job posted so far has run, at most `limit`. Answers
+    // whether the worker is idle. Never call it from a job.
+    bool waitUntilIdle(std::chrono::milliseconds limit);
+
 private:
     void run();
 
     std::mutex m_mutex;
     std::condition_variable m_wake;
+    std::condition_variable m_idle;
     std::deque<std::function<void()>> m_jobs;
+    bool m_busy = false;   // a job is running
     bool m_stopping = false;
     std::thread m_thread;   // last: starts once the fields above exist
 };

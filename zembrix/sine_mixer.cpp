@@ -25,6 +25,8 @@ int SineMixer::soundingVoices() const noexcept {
 
 double SineMixer::incrementFor(double frequency) const noexcept { return kTwoPi * frequency / m_sampleRate; }
 
+double SineMixer::level(double value) noexcept { return std::isfinite(value) ? std::clamp(value, 0.0, 1.0) : 0.0; }
+
 SineMixer::Source* SineMixer::findSource(std::uint32_t handle) noexcept {
     if (handle == 0) return nullptr;
     for (Source& source : m_sources) {
@@ -69,11 +71,13 @@ void SineMixer::apply(const Command& command) noexcept {
             if (findSource(command.source) == nullptr) {
                 auto free = std::find_if(m_sources.begin(), m_sources.end(),
                                          [](const Source& source) { return source.handle == 0; });
-                if (free != m_sources.end()) *free = Source{command.source, command.value, 0.0};
+                if (free != m_sources.end()) *free = Source{command.source, level(command.value), 0.0};
             }
             break;
         case Command::Kind::setFrequency:
-            if (Source* source = findSource(command.source)) source->frequency = command.value;
+            if (Source* source = findSource(command.source); source != nullptr && std::isfinite(command.value)) {
+                source->frequency = std::clamp(command.value, 0.0, m_sampleRate / 2.0);
+            }
             break;
         case Command::Kind::play: {
             const Source* source = findSource(command.source);
@@ -84,7 +88,7 @@ void SineMixer::apply(const Command& command) noexcept {
             slot->handle = command.voice;
             slot->source = command.source;
             slot->increment = incrementFor(source->frequency);
-            slot->target = source->scale * std::max(0.0, command.value);
+            slot->target = source->scale * level(command.value);
             slot->step = slot->target / m_rampFrames;
             break;
         }
@@ -134,7 +138,7 @@ void SineMixer::render(float* out, int frames, int channels) noexcept {
     }
 
     for (float* sample = out; sample != out + static_cast<std::ptrdiff_t>(frames) * channels; ++sample) {
-        *sample = std::clamp(*sample, -1.0f, 1.0f);
+        *sample = std::isfinite(*sample) ? std::clamp(*sample, -1.0f, 1.0f) : 0.0f;
     }
 }
 

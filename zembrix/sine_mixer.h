@@ -14,7 +14,11 @@ namespace zembrix {
 //
 // Voices keep their phase from buffer to buffer and across frequency changes, and
 // fade in and out over a few milliseconds so that starting and stopping a tone
-// never clicks. A voice's amplitude is its source's scale times the play volume.
+// never clicks. A voice's amplitude is its source's scale times the play volume,
+// each taken between 0 and 1; frequencies lie between 0 and half the sample rate.
+// A value that is not a finite number never reaches a sample: such a scale or
+// volume counts as 0 and such a frequency is ignored, and every sample written
+// is a finite number between -1 and 1.
 class SineMixer {
 public:
     static constexpr int kVoiceSlots = 32;    // sounding voices, including those fading out
@@ -74,6 +78,7 @@ private:
     Voice* freeVoiceSlot() noexcept;
     void release(Voice& voice) noexcept;
     double incrementFor(double frequency) const noexcept;
+    static double level(double value) noexcept;
 
     int m_sampleRate = 48000;
     int m_rampFrames = 144;

@@ -4,8 +4,10 @@
 A fresh start shows the defaults and writes nothing; choosing 44100 Hz with the
 keyboard stores both keys in quib.db and restarts the audio engine (through the
 sound server in PULSE_SERVER, or failing with the engine's text where there is
-none); a second start reads the stored values back. Exits 77 (skipped) without a
-display. Prints 'N passed, N failed' at the end."""
+none); a second start reads the stored values back. A choice made right before
+SIGTERM, while another program holds the database's write lock for a moment, is
+on disk after quib has ended. Exits 77 (skipped) without a display. Prints
+'N passed, N failed' at the end."""
 
 import argparse
 import os
@@ -13,6 +15,7 @@ import sqlite3
 import subprocess
 import sys
 import tempfile
+import time
 
 from quib_atspi import SKIPPED, Checks, Quib, key, start, wait_for
 
@@ -29,12 +32,27 @@ def open_settings(quib):
     return wait_for(lambda: combo_boxes(quib), 10, "the settings screen")
 
 
+def database_path(workdir):
+    return os.path.join(workdir, "data", "Zarvo", "quib", "quib.db")
+
+
 def stored_settings(workdir):
-    path = os.path.join(workdir, "data", "Zarvo", "quib", "quib.db")
+    path = database_path(workdir)
     if not os.path.exists(path):
         return None
     with sqlite3.connect(path) as db:
         return dict(db.execute("SELECT name, value FROM Settings").fetchall())
+
+
+def choose_one_up(quib, box):
+    """Opens the list with a click, as a user would, and chooses the entry above with the keyboard."""
+    area = quib.atspi.Component.get_extents(box, quib.atspi.CoordType.SCREEN)
+    subprocess.run(["xdotool", "mousemove", str(area.x + area.width // 2), str(area.y + area.height // 2),
+                    "click", "1"], check=True)
+    wait_for(lambda: any(n.get_role_name() in ("list", "list item") for n in quib.nodes()) or None, 5,
+             "the open list")
+    key("Up")
+    key("Return")
 
 
 def status_line(quib):
@@ -59,14 +77,7 @@ def main():
             check(stored_settings(workdir) in (None, {}), "a fresh start stores nothing")
 
             # 48000 is the last of 22050, 44100, 48000: one step up chooses 44100.
-            # Open the list with a click, as a user would, and choose with the keyboard.
-            area = atspi.Component.get_extents(rate, atspi.CoordType.SCREEN)
-            subprocess.run(["xdotool", "mousemove", str(area.x + area.width // 2), str(area.y + area.height // 2),
-                            "click", "1"], check=True)
-            wait_for(lambda: any(n.get_role_name() in ("list", "list item") for n in quib.nodes()) or None, 5,
-                     "the open list")
-            key("Up")
-            key("Return")
+            choose_one_up(quib, rate)
             status = wait_for(lambda: status_line(quib), 15, "the status line")
             print("      status: " + status)
             check(status == "Audio reinitialized: 44100 Hz / 256 samples (~5.8 ms)" or
@@ -86,8 +97,29 @@ def main():
                              [box.get_name() for box in b], 10, "the stored rate")
             check(shown == ["44100 Hz", "256 samples (~5.8 ms)"],
                   "a second start reads 44100 Hz and 256 samples (~5.8 ms) back from disk")
+
+            # Another program (a second quib, say) holds the write lock while the user
+            # picks 22050 Hz and quib is told to end at once.
+            holder = sqlite3.connect(database_path(workdir), timeout=0, isolation_level=None)
+            holder.execute("BEGIN IMMEDIATE")
+            try:
+                choose_one_up(quib, combo_boxes(quib)[0])
+                wait_for(lambda: combo_boxes(quib)[0].get_name() == "22050 Hz", 5, "the choice of 22050 Hz")
+                quib.process.terminate()
+                time.sleep(1.0)  # the lock is held a moment longer, then let go
+            finally:
+                holder.execute("ROLLBACK")
+                holder.close()
+            try:
+                code = quib.process.wait(15)
+            except subprocess.TimeoutExpired:
+                code = None
+            check(code == 0, "quib ends cleanly after SIGTERM (exit code %s)" % code)
         finally:
             quib.stop()
+        stored = stored_settings(workdir) or {}
+        check(stored.get("audio-sample-rate") == "22050",
+              "the rate chosen right before SIGTERM is on disk: %s" % stored)
 
     return checks.summary()
 

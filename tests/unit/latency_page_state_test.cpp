@@ -5,6 +5,7 @@
 
 #include "app/pages/latency/latency_page_state.h"
 #include "tests/support/fake_settings_store.h"
+#include "tests/support/qstring_printer.h"
 #include "zembrix/testing/fake_audio_engine.h"
 #include "zembrix/testing/fake_clock.h"
 #include "zembrix/testing/scripted_random.h"
@@ -502,19 +503,29 @@ TEST_F(LatencyStateTest, AudioOnsetIsTakenRightAfterThePlayRequestAndTheBeepStop
     EXPECT_EQ(state->results().at(Variant::audioMouse), Results{150});
 }
 
-TEST_F(LatencyStateTest, AudioFailuresNeverBlockATrial) {
+// A beep that never played gives no audio result: the trial halts, records
+// nothing, says why, and R starts the variant again.
+TEST_F(LatencyStateTest, AnAudioTrialWithoutABeepRecordsNothingAndSaysWhy) {
+    using Outcome = zembrix::PlayResult::Outcome;
     struct Case {
         const char* name;
         std::function<void(FakeAudioEngine&, testing::FakeSettingsStore&)> arrange;
-        bool hasSource;
-        zembrix::PlayResult::Outcome play = zembrix::PlayResult::Outcome::ok;
+        bool withServices;
+        Outcome play;
+        const char* failure;
     };
     const Case cases[] = {
-        {"settings read fails", [](auto&, auto& s) { s.failReadsWith(QStringLiteral("disk I/O error")); }, false},
-        {"engine cannot start", [](auto& a, auto&) { a.failInitializeWith(zembrix::AudioError{-3, QStringLiteral("no device")}); }, false},
-        {"source refused", [](auto& a, auto&) { a.failCreateSource(true); }, false},
-        {"play fails", [](auto&, auto&) {}, true, zembrix::PlayResult::Outcome::failed},
-        {"too many voices", [](auto&, auto&) {}, true, zembrix::PlayResult::Outcome::maxActiveVoices},
+        {"settings read fails", [](auto&, auto& s) { s.failReadsWith(QStringLiteral("disk I/O error")); }, true,
+         Outcome::ok, "No sound: disk I/O error"},
+        {"engine cannot start",
+         [](auto& a, auto&) { a.failInitializeWith(zembrix::AudioError{-3, QStringLiteral("no device")}); }, true,
+         Outcome::ok, "No sound: no device"},
+        {"source refused", [](auto& a, auto&) { a.failCreateSource(true); }, true, Outcome::ok,
+         "No sound: engine refused the source"},
+        {"no engine at all", [](auto&, auto&) {}, false, Outcome::ok, "No sound: no audio engine is available"},
+        {"play fails", [](auto&, auto&) {}, true, Outcome::failed, "No sound: play failed"},
+        {"too many voices", [](auto&, auto&) {}, true, Outcome::maxActiveVoices,
+         "No sound: too many sounds are playing"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -523,35 +534,93 @@ TEST_F(LatencyStateTest, AudioFailuresNeverBlockATrial) {
         testing::FakeSettingsStore store;
         store.setImmediate(true);
         c.arrange(engine, store);
-        state = make(&engine, &store);
-        EXPECT_EQ(state->hasBeepSource(), c.hasSource);
+        state = c.withServices ? make(&engine, &store) : make(nullptr, nullptr);
         engine.setPlayOutcome(c.play);
-        select({Variant::audioKeyboard});
+        select({Variant::visualKeyboard, Variant::audioKeyboard});
         begin();
+        completeVariant({200, 200, 200, 200, 200});   // visual trials do not need sound
+        ASSERT_EQ(state->phase(), AppPhase::interstitial);
+        EXPECT_FALSE(state->audioFailure().has_value());
+        state->continueFromInterstitial();
+        const int changesBefore = changes;
         clock.advanceMillis(800);
-        EXPECT_EQ(state->trialPhase(), TrialPhase::stimulus);
-        const std::size_t stopsBefore = engine.callsNamed("stop").size();
+        EXPECT_GT(changes, changesBefore);
+        EXPECT_EQ(state->audioFailure(), QString::fromUtf8(c.failure));
+        EXPECT_EQ(state->trialPhase(), TrialPhase::waiting);
+        EXPECT_EQ(clock.activeTimerCount(), 0u) << "a halted trial starts no new one";
+
         clock.advanceMillis(240);
-        EXPECT_TRUE(state->onKey(Qt::Key_Space));
-        EXPECT_EQ(state->results().at(Variant::audioKeyboard), Results{240});
-        EXPECT_EQ(engine.callsNamed("stop").size(), stopsBefore);   // no voice, nothing to stop
+        state->onKey(Qt::Key_Space);
+        clock.advanceMillis(10'000);
+        EXPECT_TRUE(state->results().at(Variant::audioKeyboard).empty());
+        EXPECT_EQ(state->results().at(Variant::visualKeyboard), (Results{200, 200, 200, 200, 200}));
+
+        EXPECT_TRUE(state->onKey(Qt::Key_R));
+        EXPECT_EQ(state->phase(), AppPhase::interstitial);
+        EXPECT_FALSE(state->audioFailure().has_value());
         state.reset();
     }
 }
 
-TEST_F(LatencyStateTest, WithoutAudioOrSettingsAudioTrialsRunSilently) {
-    for (bool withAudio : {false, true}) {
-        state = make(withAudio ? &audio : nullptr, nullptr);
-        EXPECT_FALSE(state->hasBeepSource());
+// A beep that falls due while the engine is still opening waits for it; its
+// onset is the play request made once the engine runs.
+TEST_F(LatencyStateTest, ABeepDueDuringTheAudioSetUpWaitsForIt) {
+    for (const bool engineStarts : {true, false}) {
+        SCOPED_TRACE(engineStarts ? "the engine starts" : "the engine fails");
+        FakeAudioEngine slow;   // completions held until released
+        if (!engineStarts) slow.failInitializeWith(zembrix::AudioError{-1, QStringLiteral("device busy")});
+        state = make(&slow, &settings);
         select({Variant::audioMouse});
         begin();
         clock.advanceMillis(800);
+        EXPECT_EQ(state->trialPhase(), TrialPhase::waiting);
+        state->onPointerPress();   // before any beep: a false start, as in any fore-period
+        EXPECT_EQ(state->trialPhase(), TrialPhase::falseStart);
+        clock.advanceMillis(1000 + 800);
+        clock.advanceMillis(500);
+        EXPECT_EQ(state->trialPhase(), TrialPhase::waiting);
+
+        slow.completePending();   // the engine answers; the warm-up's voice is held
+        if (!engineStarts) {
+            EXPECT_EQ(state->audioFailure(), QStringLiteral("No sound: device busy"));
+            EXPECT_TRUE(slow.callsNamed("play").empty());
+            state.reset();
+            continue;
+        }
+        ASSERT_EQ(state->trialPhase(), TrialPhase::stimulus);
         EXPECT_EQ(state->stimulusAtMicros(), state->nowMicros());
-        clock.advanceMillis(222);
+        ASSERT_EQ(slow.callsNamed("play").size(), 2u);   // the warm-up, then the beep
+        slow.completePending();
+        clock.advanceMillis(180);
         state->onPointerPress();
-        EXPECT_EQ(state->results().at(Variant::audioMouse), Results{222});
+        EXPECT_EQ(state->results().at(Variant::audioMouse), Results{180});
+        state.reset();
     }
-    EXPECT_EQ(audio.callsNamed("createWaveformSource").size(), 1u);   // only the fixture's own screen
+}
+
+// The engine answers a play request a moment later. A reaction in between is
+// kept with its own time and counts only once the beep is confirmed.
+TEST_F(LatencyStateTest, AReactionBeforeTheBeepIsConfirmedCountsOnlyIfItPlayed) {
+    for (const bool plays : {true, false}) {
+        SCOPED_TRACE(plays ? "the beep plays" : "the play fails");
+        FakeAudioEngine engine;
+        engine.setImmediate(true);
+        state = make(&engine, &settings);
+        engine.setImmediate(false);
+        if (!plays) engine.setPlayOutcome(zembrix::PlayResult::Outcome::failed);
+        select({Variant::audioKeyboard});
+        begin();
+        clock.advanceMillis(800);
+        ASSERT_EQ(state->trialPhase(), TrialPhase::stimulus);
+        clock.advanceMillis(150);
+        EXPECT_TRUE(state->onKey(Qt::Key_Space));
+        clock.advanceMillis(40);
+        EXPECT_TRUE(state->results().at(Variant::audioKeyboard).empty());
+        engine.completePending();
+        EXPECT_EQ(state->results().at(Variant::audioKeyboard), plays ? Results{150} : Results{});
+        EXPECT_EQ(state->audioFailure().has_value(), !plays);
+        state.reset();
+    }
 }
 
 TEST_F(LatencyStateTest, LeavingMidBeepStopsTheToneAndLateCompletionsAreDropped) {

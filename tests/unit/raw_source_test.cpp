@@ -151,5 +151,34 @@ TEST_F(RawEventSourceTest, EventsForADestroyedSourceAreDropped) {
     EXPECT_EQ(calls, 0);
 }
 
+// A source dropped while capturing ends the capture; one that is not capturing
+// sends nothing (the page drops label-only sources while another one captures).
+TEST_F(RawEventSourceTest, DroppingASourceStopsOnlyACaptureItStarted) {
+    using Calls = std::vector<std::string>;
+    struct Case {
+        const char* name;
+        std::function<void(RawEventSource&)> use;
+        Calls expected;
+    };
+    const std::vector<Case> cases = {
+        {"never started", [](RawEventSource&) {}, {}},
+        {"started", [](RawEventSource& s) { s.start({}); },
+         {"startCapture", "listen", "cancel", "stopCapture"}},
+        {"started and stopped", [](RawEventSource& s) { s.start({}); s.stop(); },
+         {"startCapture", "listen", "cancel", "stopCapture"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform.calls.clear();
+        auto dropped = std::make_unique<RawEventSource>(bus.appSide(), clock);
+        c.use(*dropped);
+        testing::deliverMessages();
+        dropped.reset();
+        testing::deliverMessages();
+        EXPECT_EQ(platform.calls, c.expected);
+        EXPECT_FALSE(platform.listening());
+    }
+}
+
 }  // namespace
 }  // namespace quib

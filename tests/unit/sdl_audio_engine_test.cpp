@@ -2,10 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <atomic>
+#include <climits>
+#include <cmath>
 #include <cstring>
+#include <limits>
+#include <thread>
 
 #include "tests/support/qt_wait.h"
 #include "tests/support/tone_analysis.h"
@@ -37,9 +45,9 @@ protected:
     // Counts the buffers the engine hands to the device.
     static void countBuffers(void* user, const float*, int, int) { static_cast<std::atomic<int>*>(user)->fetch_add(1); }
 
-    static std::optional<AudioError> initialize(SdlAudioEngine& engine, int rate, int frames) {
+    static std::optional<AudioError> initialize(SdlAudioEngine& engine, int rate, int frames, int channels = 2) {
         std::optional<std::optional<AudioError>> result;
-        engine.initialize(rate, frames, 2, nullptr, [&](std::optional<AudioError> error) { result = error; });
+        engine.initialize(rate, frames, channels, nullptr, [&](std::optional<AudioError> error) { result = error; });
         EXPECT_TRUE(processEventsUntil([&] { return result.has_value(); }, 10000));
         return result.value_or(AudioError{-999, QStringLiteral("no answer")});
     }
@@ -160,6 +168,147 @@ TEST_F(SdlAudioEngineTest, NoUsableDeviceFailsWithAReadableError) {
         EXPECT_EQ(error->code, -1);
         std::printf("%s: %s\n", c.driver ? c.driver : "default", error->text().toUtf8().constData());
     }
+}
+
+// Absurd requests never crash the engine and never reach the device: each is
+// refused with a text that names the value, and a running engine keeps running.
+TEST_F(SdlAudioEngineTest, AbsurdParametersAreRefusedWithAReadableError) {
+    useDiskDriver(QStringLiteral("/dev/null"));
+    SdlAudioEngine engine;
+    struct DeviceCase {
+        int rate;
+        int frames;
+        int channels;
+        const char* text;
+    };
+    const DeviceCase devices[] = {
+        {0, 256, 2, "Unsupported sample rate 0 Hz (offered: 22050, 44100, 48000 Hz)"},
+        {-48000, 256, 2, "Unsupported sample rate -48000 Hz"},
+        {96000, 256, 2, "Unsupported sample rate 96000 Hz"},
+        {44101, 256, 2, "Unsupported sample rate 44101 Hz"},
+        {INT_MAX, 256, 2, "Unsupported sample rate 2147483647 Hz"},
+        {INT_MIN, INT_MIN, INT_MIN, "Unsupported sample rate -2147483648 Hz"},
+        {48000, 0, 2, "Unsupported buffer size 0 frames (offered: 64, 128, 256, 512, 1024)"},
+        {48000, -256, 2, "Unsupported buffer size -256 frames"},
+        {48000, 255, 2, "Unsupported buffer size 255 frames"},
+        {48000, 2048, 2, "Unsupported buffer size 2048 frames"},
+        {48000, 65536, 2, "Unsupported buffer size 65536 frames"},
+        {48000, 256, 0, "Unsupported channel count 0 (1 to 8)"},
+        {48000, 256, -2, "Unsupported channel count -2"},
+        {48000, 256, 255, "Unsupported channel count 255"},
+    };
+    for (const bool running : {false, true}) {
+        SCOPED_TRACE(running ? "engine running" : "engine down");
+        if (running) {
+            ASSERT_FALSE(initialize(engine, 44100, 512).has_value());
+        }
+        for (const DeviceCase& c : devices) {
+            SCOPED_TRACE(c.text);
+            const auto error = initialize(engine, c.rate, c.frames, c.channels);
+            ASSERT_TRUE(error.has_value());
+            EXPECT_TRUE(error->text().startsWith(QString::fromLatin1(c.text))) << error->text().toStdString();
+            EXPECT_EQ(engine.isInitialized(), running);
+        }
+        if (running) {
+            EXPECT_EQ(engine.deviceInfo()->sampleRate, 44100);
+        }
+    }
+
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    const auto good = engine.createWaveformSource(Waveform::sine, false, 0.5, 0.0);
+    ASSERT_TRUE(good.has_value());
+    for (const double level : {kNaN, kInf, -kInf, -0.5, 1.5, 1e308}) {
+        SCOPED_TRACE(level);
+        AudioError refused;
+        EXPECT_FALSE(engine.createWaveformSource(Waveform::sine, false, level, kNaN, &refused));
+        EXPECT_TRUE(refused.text().startsWith(QStringLiteral("Unusable waveform scale"))) << refused.text().toStdString();
+        const PlayResult played = play(engine, *good, level);
+        EXPECT_EQ(played.outcome, PlayResult::Outcome::failed);
+        EXPECT_TRUE(played.error.text().startsWith(QStringLiteral("Unusable volume"))) << played.error.text().toStdString();
+    }
+    // Calls with no error channel take absurd values without harm.
+    for (const double frequency : {kNaN, kInf, -kInf, -440.0, 1e308}) engine.setWaveformFrequency(*good, frequency);
+    engine.stop(0);
+    engine.stop(12345);
+    engine.disposeSource(0);
+    engine.disposeSource(12345);
+    EXPECT_EQ(play(engine, *good, 1.0).outcome, PlayResult::Outcome::ok);
+    EXPECT_TRUE(engine.isInitialized());
+}
+
+// SDL tells of a device that went away with an event from its own threads; the
+// engine then stops, tells its listeners, and plays fail with the reason.
+TEST_F(SdlAudioEngineTest, ARemovedDeviceIsNoticedAndReported) {
+    useDiskDriver(QStringLiteral("/dev/null"));
+    SdlAudioEngine engine;
+    std::vector<QString> heard;
+    auto* gone = new QObject;
+    engine.onDeviceLost(nullptr, [&](const AudioError& error) { heard.push_back(error.text()); });
+    engine.onDeviceLost(gone, [&](const AudioError&) { heard.push_back(QStringLiteral("from a gone context")); });
+    delete gone;
+    ASSERT_FALSE(initialize(engine, 48000, 256).has_value());
+    const auto source = engine.createWaveformSource(Waveform::sine, false, 0.5, 0.0);
+    ASSERT_TRUE(source);
+
+    auto removal = [](std::uint32_t device) {
+        SDL_Event event{};
+        event.type = SDL_AUDIODEVICEREMOVED;
+        event.adevice.which = device;
+        event.adevice.iscapture = 0;
+        std::thread pusher([&event] { SDL_PushEvent(&event); });   // as SDL's device thread does
+        pusher.join();
+    };
+    removal(engine.deviceInfo()->deviceId + 1000);   // another device: nothing happens
+    processEventsFor(50);
+    EXPECT_TRUE(engine.isInitialized());
+    EXPECT_TRUE(heard.empty());
+
+    removal(engine.deviceInfo()->deviceId);
+    ASSERT_TRUE(processEventsUntil([&] { return !heard.empty(); }));
+    EXPECT_EQ(heard, std::vector<QString>{QStringLiteral("The audio output device was disconnected")});
+    EXPECT_FALSE(engine.isInitialized());
+    ASSERT_TRUE(engine.deviceLoss().has_value());
+    const PlayResult played = play(engine, *source, 1.0);
+    EXPECT_EQ(played.outcome, PlayResult::Outcome::failed);
+    EXPECT_EQ(played.error.text(), QStringLiteral("The audio output device was disconnected"));
+
+    // Starting again clears the loss.
+    ASSERT_FALSE(initialize(engine, 48000, 256).has_value());
+    EXPECT_FALSE(engine.deviceLoss().has_value());
+    EXPECT_EQ(heard.size(), 1u);
+}
+
+// A real loss: the sound server the device plays through goes away.
+TEST_F(SdlAudioEngineTest, ASoundServerThatGoesAwayIsNoticed) {
+    const QString pulseaudio = QStandardPaths::findExecutable(QStringLiteral("pulseaudio"));
+    if (pulseaudio.isEmpty()) GTEST_SKIP() << "pulseaudio is not installed";
+    const QString socket = m_temp.filePath(QStringLiteral("pulse.sock"));
+    QProcess server;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_temp.path());
+    environment.insert(QStringLiteral("HOME"), m_temp.path());
+    server.setProcessEnvironment(environment);
+    server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    server.start(pulseaudio, {QStringLiteral("--daemonize=no"), QStringLiteral("--system=false"),
+                              QStringLiteral("--exit-idle-time=-1"), QStringLiteral("-n"),
+                              QStringLiteral("--load=module-null-sink sink_name=quib_test rate=48000"),
+                              QStringLiteral("--load=module-native-protocol-unix socket=%1 auth-anonymous=1").arg(socket)});
+    if (!server.waitForStarted() || !processEventsUntil([&] { return QFile::exists(socket); }, 10000)) {
+        GTEST_SKIP() << "a private PulseAudio server did not start";
+    }
+    qputenv("SDL_AUDIODRIVER", "pulseaudio");
+    qputenv("PULSE_SERVER", (QStringLiteral("unix:") + socket).toLocal8Bit());
+    SdlAudioEngine engine;
+    std::optional<AudioError> heard;
+    engine.onDeviceLost(nullptr, [&](const AudioError& error) { heard = error; });
+    const auto error = initialize(engine, 48000, 256);
+    ASSERT_FALSE(error.has_value()) << error->text().toStdString();
+
+    server.kill();
+    server.waitForFinished();
+    EXPECT_TRUE(processEventsUntil([&] { return heard.has_value(); }, 10000)) << "the loss went unnoticed";
+    EXPECT_FALSE(engine.isInitialized());
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "tests/support/tone_analysis.h"
 #include "zembrix/spsc_queue.h"
 
@@ -123,6 +126,47 @@ TEST_F(SineMixerTest, AFullVoiceTableTakesOverOnlyVoicesThatAreFadingOut) {
     m_mixer.submit({Kind::stop, 0, 100, 0.0});   // the new voice took the fading slot and answers to its handle
     render(m_mixer.rampFrames() + 2);
     EXPECT_EQ(m_mixer.soundingVoices(), SineMixer::kVoiceSlots - 1);
+}
+
+// Whatever a caller hands it, the mixer writes only finite samples within full
+// scale, and a sound voice beside the absurd one keeps its tone.
+TEST_F(SineMixerTest, NaNAndInfinityNeverReachASample) {
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* name;
+        double scale;
+        double frequency;
+        double volume;
+        double retuneTo;   // a later frequency change while it sounds
+    };
+    const Case cases[] = {
+        {"NaN scale", kNaN, 440.0, 1.0, 440.0},
+        {"infinite scale", kInf, 440.0, 1.0, 440.0},
+        {"NaN frequency", 0.5, kNaN, 1.0, kNaN},
+        {"infinite frequency", 0.5, kInf, 1.0, -kInf},
+        {"NaN volume", 0.5, 440.0, kNaN, 440.0},
+        {"infinite volume", 0.5, 440.0, kInf, 440.0},
+        {"huge scale and volume", 1e308, 440.0, 1e308, 1e308},
+        {"everything NaN", kNaN, kNaN, kNaN, kNaN},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_mixer.reset(kRate);
+        beepSource(1, 1000.0, 0.25);   // a sound voice beside it
+        m_mixer.submit({Kind::play, 1, 10, 1.0});
+        ASSERT_TRUE(m_mixer.submit({Kind::createSource, 2, 0, c.scale}));
+        ASSERT_TRUE(m_mixer.submit({Kind::setFrequency, 2, 0, c.frequency}));
+        m_mixer.submit({Kind::play, 2, 11, c.volume});
+        std::vector<float> out = render(4800);
+        m_mixer.submit({Kind::setFrequency, 2, 0, c.retuneTo});
+        const std::vector<float> later = render(48000);
+        out.insert(out.end(), later.begin(), later.end());
+        const auto bad = std::find_if(out.begin(), out.end(), [](float s) { return !std::isfinite(s) || std::abs(s) > 1.0f; });
+        ASSERT_EQ(bad, out.end()) << "sample " << (bad - out.begin()) << " is " << *bad;
+        // The absurd voice sounds nothing, or a tone within full scale; the sound one goes on.
+        EXPECT_GT(peak({later.begin(), later.end()}), 0.2f);
+    }
 }
 
 TEST(SpscQueueTest, KeepsOrderAcrossWrapAroundAndRefusesWhenFull) {

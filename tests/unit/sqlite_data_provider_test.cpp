@@ -1,11 +1,22 @@
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
+#include <SQLiteCpp/Transaction.h>
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <atomic>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <mutex>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 #include "app/services/sqlite_data_service/base.h"
 #include "tests/support/qt_wait.h"
@@ -24,13 +35,15 @@ protected:
         m_directory = m_temp.filePath(QStringLiteral("data/quib"));
     }
 
-    std::unique_ptr<SQLiteDataProvider> makeProvider(const QString& directory) {
+    std::unique_ptr<SQLiteDataProvider> makeProvider(
+        const QString& directory, std::chrono::milliseconds busyTimeout = SQLiteDataProvider::kBusyTimeout) {
         return std::make_unique<SQLiteDataProvider>(SQLiteDataProvider::Options{
             [directory] { return directory; },
             [this](const QString& line) {
                 std::lock_guard lock(m_logMutex);
                 m_log << line;
             },
+            busyTimeout,
         });
     }
     std::unique_ptr<SQLiteDataProvider> makeProvider() { return makeProvider(m_directory); }
@@ -68,6 +81,14 @@ protected:
     int userVersion() const {
         SQLite::Database db(dbFile().toStdString(), SQLite::OPEN_READONLY);
         return db.execAndGet("PRAGMA user_version").getInt();
+    }
+
+    // The stored text of a key, read straight from the file ("" when absent).
+    std::string storedText(const char* key) const {
+        SQLite::Database db(dbFile().toStdString(), SQLite::OPEN_READONLY);
+        SQLite::Statement select(db, "SELECT value FROM Settings WHERE name = ?");
+        select.bind(1, key);
+        return select.executeStep() ? select.getColumn(0).getString() : std::string();
     }
 
     QStringList log() {
@@ -220,6 +241,230 @@ TEST_F(SqliteDataProviderTest, AResultForAContextThatIsGoneIsDropped) {
     ASSERT_TRUE(processEventsUntil([&] { return done; }));
     EXPECT_FALSE(called);
 }
+
+// A request that throws something that is not an exception class still ends in a
+// readable error, and the store goes on serving the requests after it.
+TEST_F(SqliteDataProviderTest, AnythingARequestThrowsBecomesAReadableError) {
+    std::atomic<int> calls{0};
+    auto provider = std::make_unique<SQLiteDataProvider>(SQLiteDataProvider::Options{
+        [this, &calls]() -> QString {
+            if (++calls <= 2) throw 42;   // the provider's own open, then the first read
+            return m_directory;
+        },
+        {},
+    });
+    const SettingRead failed = read(*provider, kAudioSampleRateKey);
+    ASSERT_FALSE(failed.ok());
+    EXPECT_EQ(*failed.error, QStringLiteral("Settings database error: an unknown failure"));
+    EXPECT_EQ(write(*provider, kAudioSampleRateKey, 44100), std::nullopt);
+    EXPECT_EQ(std::get<std::int64_t>(read(*provider, kAudioSampleRateKey).value), 44100);
+}
+
+// Two quibs starting on a fresh file at once: the second finds the first one
+// setting the file up, waits for its lock and then uses the table it made.
+TEST_F(SqliteDataProviderTest, ASecondStoreWaitsForTheFirstToSetTheFileUp) {
+    ASSERT_TRUE(QDir().mkpath(m_directory));
+    SQLite::Database first(dbFile().toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    SQLite::Transaction setUp(first, SQLite::TransactionBehavior::IMMEDIATE);
+    first.exec(SQLiteDataProvider::kCreateSettingsTable);
+    first.exec("INSERT INTO Settings (name, value) VALUES ('audio-sample-rate', '44100')");
+    first.exec("PRAGMA user_version = 1");
+
+    auto second = makeProvider();
+    // The first quib commits a moment later, well inside the busy timeout.
+    std::thread committer([&setUp] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        setUp.commit();
+    });
+    const SettingRead result = read(*second, kAudioSampleRateKey);
+    committer.join();
+    ASSERT_TRUE(result.ok()) << result.error->toStdString();
+    EXPECT_EQ(std::get<std::int64_t>(result.value), 44100);
+    EXPECT_EQ(userVersion(), 1);
+}
+
+// The window closing or SIGTERM ends the event loop; a value the screen stored
+// just before must still reach the file, even when a lock delays the write.
+TEST_F(SqliteDataProviderTest, AWriteMadeJustBeforeTheApplicationQuitsIsOnDisk) {
+    auto provider = makeProvider();
+    ASSERT_EQ(write(*provider, kAudioSampleRateKey, 44100), std::nullopt);
+
+    SQLite::Database other(dbFile().toStdString(), SQLite::OPEN_READWRITE);
+    auto lock = std::make_unique<SQLite::Transaction>(other, SQLite::TransactionBehavior::IMMEDIATE);
+    std::thread releaser([&lock] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        lock.reset();   // rolls back: the lock goes
+    });
+    QTimer::singleShot(0, [&] {
+        provider->setSettings(kAudioSampleRateKey, std::int64_t{22050}, nullptr, {});
+        QCoreApplication::exit(0);
+    });
+    QCoreApplication::exec();
+    EXPECT_EQ(storedText("audio-sample-rate"), "22050");
+    releaser.join();
+}
+
+// ---- Faults of the file system and of other users of the file ----
+
+// Undoes an arranged fault when it goes.
+class Undo {
+public:
+    explicit Undo(std::function<void()> undo = {}) : m_undo(std::move(undo)) {}
+    ~Undo() {
+        if (m_undo) m_undo();
+    }
+    Undo(const Undo&) = delete;
+    Undo& operator=(const Undo&) = delete;
+
+private:
+    std::function<void()> m_undo;
+};
+
+// Makes a file or directory read-only (a directory together with what it holds):
+// by permissions for an ordinary user, by a read-only bind mount for root, whom
+// permissions do not stop. Answers why it could not, or nothing.
+std::optional<std::string> makeReadOnly(const QString& path, std::unique_ptr<Undo>& undo) {
+    const std::string native = QFile::encodeName(path).toStdString();
+    if (geteuid() != 0) {
+        std::vector<std::pair<std::string, mode_t>> changed;
+        QStringList paths{path};
+        if (QFileInfo(path).isDir()) {
+            for (const QString& name : QDir(path).entryList(QDir::Files)) paths << QDir(path).filePath(name);
+        }
+        for (const QString& each : paths) {
+            const std::string entry = QFile::encodeName(each).toStdString();
+            struct stat info {};
+            if (stat(entry.c_str(), &info) != 0) return "cannot stat " + entry;
+            if (chmod(entry.c_str(), S_ISDIR(info.st_mode) ? 0555 : 0444) != 0) return "chmod failed: " + entry;
+            changed.emplace_back(entry, info.st_mode & 07777);
+        }
+        undo = std::make_unique<Undo>([changed] {
+            for (const auto& [entry, mode] : changed) chmod(entry.c_str(), mode);
+        });
+        return std::nullopt;
+    }
+    if (mount(native.c_str(), native.c_str(), nullptr, MS_BIND, nullptr) != 0) {
+        return std::string("this machine allows no bind mount: ") + std::strerror(errno);
+    }
+    undo = std::make_unique<Undo>([native] { umount2(native.c_str(), MNT_DETACH); });
+    if (mount(nullptr, native.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0) {
+        return std::string("cannot remount read-only: ") + std::strerror(errno);
+    }
+    return std::nullopt;
+}
+
+// Fills the file system that holds the directory, to the last block.
+std::optional<std::string> fillFileSystem(const QString& directory, std::unique_ptr<Undo>& undo) {
+    const QString filler = QDir(directory).filePath(QStringLiteral("filler"));
+    QFile file(filler);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return "cannot create " + filler.toStdString();
+    undo = std::make_unique<Undo>([filler] { QFile::remove(filler); });
+    const QByteArray block(512, '\0');
+    while (file.write(block) == block.size()) {
+    }
+    return std::nullopt;
+}
+
+// Another connection holds the write lock (another quib in the middle of a write).
+std::optional<std::string> holdWriteLock(const QString& file, std::unique_ptr<Undo>& undo) {
+    auto other = std::make_shared<SQLite::Database>(file.toStdString(), SQLite::OPEN_READWRITE);
+    other->exec("BEGIN IMMEDIATE");
+    undo = std::make_unique<Undo>([other] { other->exec("ROLLBACK"); });
+    return std::nullopt;
+}
+
+// Overwrites the file's header (its magic text); undoing puts the bytes back.
+std::optional<std::string> damageHeader(const QString& path, std::unique_ptr<Undo>& undo) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite)) return "cannot open " + path.toStdString();
+    const QByteArray original = file.read(16);
+    file.seek(0);
+    file.write(QByteArray(16, '\x7f'));
+    undo = std::make_unique<Undo>([path, original] {
+        QFile repaired(path);
+        if (repaired.open(QIODevice::ReadWrite)) repaired.write(original);
+    });
+    return std::nullopt;
+}
+
+struct StoreFault {
+    const char* name;
+    bool ownFileSystem;   // the data directory lies on a small tmpfs of its own
+    // Sets the fault up around a file that already holds audio-sample-rate = 44100.
+    std::function<std::optional<std::string>(const QString& directory, const QString& file, std::unique_ptr<Undo>&)>
+        arrange;
+    bool readSucceeds;        // the stored value can still be read under the fault
+    const char* writeError;   // a phrase of the error a write ends in
+};
+
+class StoreFaultTest : public SqliteDataProviderTest, public ::testing::WithParamInterface<StoreFault> {};
+
+// A fault makes a write fail with a readable error and never damages what is
+// stored: once it is lifted, the next start reads the old value and can write.
+TEST_P(StoreFaultTest, IsReportedAndLosesNothing) {
+    const StoreFault& fault = GetParam();
+    std::unique_ptr<Undo> fileSystem;
+    if (fault.ownFileSystem) {
+        const QString small = m_temp.filePath(QStringLiteral("small"));
+        ASSERT_TRUE(QDir().mkpath(small));
+        if (mount("tmpfs", QFile::encodeName(small).constData(), "tmpfs", 0, "size=256k") != 0) {
+            GTEST_SKIP() << "this machine allows no tmpfs mount: " << std::strerror(errno);
+        }
+        fileSystem = std::make_unique<Undo>([small] { umount2(QFile::encodeName(small).constData(), MNT_DETACH); });
+        m_directory = small + QStringLiteral("/quib");
+    }
+    prepareDatabase({{"audio-sample-rate", "44100"}}, 1);
+    {
+        std::unique_ptr<Undo> lift;
+        if (const auto cannot = fault.arrange(m_directory, dbFile(), lift)) GTEST_SKIP() << *cannot;
+        auto provider = makeProvider(m_directory, std::chrono::milliseconds(200));
+        const SettingRead before = read(*provider, kAudioSampleRateKey);
+        if (fault.readSucceeds) {
+            ASSERT_TRUE(before.ok()) << before.error->toStdString();
+            EXPECT_EQ(std::get<std::int64_t>(before.value), 44100);
+        } else {
+            ASSERT_FALSE(before.ok());
+            EXPECT_FALSE(before.error->isEmpty());
+        }
+        const auto failed = write(*provider, kAudioBufferSizeKey, 512);
+        ASSERT_TRUE(failed.has_value()) << "a write under the fault was reported as done";
+        EXPECT_TRUE(failed->contains(QString::fromLatin1(fault.writeError))) << failed->toStdString();
+        std::printf("      %s: %s\n", fault.name, failed->toUtf8().constData());
+    }   // the provider goes, then the fault is lifted
+
+    auto next = makeProvider();
+    const SettingRead kept = read(*next, kAudioSampleRateKey);
+    ASSERT_TRUE(kept.ok()) << kept.error->toStdString();
+    EXPECT_EQ(std::get<std::int64_t>(kept.value), 44100);
+    EXPECT_EQ(write(*next, kAudioBufferSizeKey, 512), std::nullopt);
+    EXPECT_EQ(std::get<std::int64_t>(read(*next, kAudioBufferSizeKey).value), 512);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SettingsStore, StoreFaultTest,
+    ::testing::Values(
+        StoreFault{"read-only file", false,
+                   [](const QString&, const QString& file, auto& undo) { return makeReadOnly(file, undo); }, true,
+                   "readonly"},
+        StoreFault{"read-only directory", false,
+                   [](const QString& directory, const QString&, auto& undo) { return makeReadOnly(directory, undo); },
+                   true, "readonly"},
+        StoreFault{"lock held by another connection", false,
+                   [](const QString&, const QString& file, auto& undo) { return holdWriteLock(file, undo); }, true,
+                   "database is locked"},
+        StoreFault{"damaged header", false,
+                   [](const QString&, const QString& file, auto& undo) { return damageHeader(file, undo); }, false,
+                   "not a database"},
+        StoreFault{"full disk", true,
+                   [](const QString& directory, const QString&, auto& undo) { return fillFileSystem(directory, undo); },
+                   true, "full"}),
+    [](const ::testing::TestParamInfo<StoreFault>& info) {
+        std::string name;
+        for (const char c : std::string(info.param.name)) {
+            if (std::isalnum(static_cast<unsigned char>(c))) name += c;
+        }
+        return name;
+    });
 
 }  // namespace
 }  // namespace quib

@@ -31,6 +31,7 @@ void FakeAudioEngine::initialize(int sampleRate, int bufferFrames, int channels,
     complete([this, sampleRate, bufferFrames, guard, hadContext = context != nullptr, done = std::move(done)] {
         if (!m_initError) {
             m_initialized = true;
+            m_loss.reset();
             m_sampleRate = sampleRate;
             m_bufferFrames = bufferFrames;
         }
@@ -43,6 +44,20 @@ void FakeAudioEngine::setInitialized(int sampleRate, int bufferFrames) {
     m_initialized = true;
     m_sampleRate = sampleRate;
     m_bufferFrames = bufferFrames;
+}
+
+void FakeAudioEngine::onDeviceLost(QObject* context, std::function<void(const AudioError&)> listener) {
+    if (listener) m_lossListeners.push_back({context != nullptr, context, std::move(listener)});
+}
+
+void FakeAudioEngine::loseDevice(const AudioError& reason) {
+    m_initialized = false;
+    m_sources.clear();
+    m_activeVoices.clear();
+    m_loss = reason;
+    for (const LossListener& listener : m_lossListeners) {
+        if (!listener.hasContext || listener.context) listener.notify(reason);
+    }
 }
 
 void FakeAudioEngine::shutdown() {

@@ -30,6 +30,8 @@ public:
     void play(AudioSourceHandle source, double volume, QObject* context, std::function<void(PlayResult)> done) override;
     void stop(AudioVoiceHandle voice) override;
     void disposeSource(AudioSourceHandle source) override;
+    std::optional<AudioError> deviceLoss() const override { return m_loss; }
+    void onDeviceLost(QObject* context, std::function<void(const AudioError&)> listener) override;
 
     // Behaviour.
     void setImmediate(bool immediate) { m_immediate = immediate; }
@@ -38,6 +40,8 @@ public:
     void setPlayOutcome(PlayResult::Outcome outcome) { m_playOutcome = outcome; }
     // Marks the engine as running without a call, as if another screen had started it.
     void setInitialized(int sampleRate, int bufferFrames);
+    // The device goes away: the engine stops, forgets its sources and tells its listeners.
+    void loseDevice(const AudioError& reason);
 
     // Runs the completions held so far, in order. Returns how many ran.
     int completePending();
@@ -66,6 +70,13 @@ private:
     std::vector<AudioVoiceHandle> m_activeVoices;
     std::vector<Call> m_calls;
     std::deque<std::function<void()>> m_pending;
+    std::optional<AudioError> m_loss;
+    struct LossListener {
+        bool hasContext = false;
+        QPointer<QObject> context;
+        std::function<void(const AudioError&)> notify;
+    };
+    std::vector<LossListener> m_lossListeners;
 };
 
 }  // namespace zembrix::testing

@@ -19,6 +19,8 @@ int settingOr(const SettingRead& read, int fallback) {
     return fallback;
 }
 
+QString noSound(const QString& reason) { return QStringLiteral("No sound: ") + reason; }
+
 }  // namespace
 
 LatencyPageState::LatencyPageState(zembrix::Stopwatch& stopwatch, zembrix::Scheduler& scheduler,
@@ -75,6 +77,10 @@ void LatencyPageState::changed() {
 void LatencyPageState::cancelTimers() {
     m_stimulusTimer.reset();
     m_followUpTimer.reset();
+    m_stimulusAwaitsAudio = false;
+    // The answer to a beep already requested no longer concerns any trial.
+    ++m_beepSerial;
+    m_heldReactionMicros.reset();
 }
 
 void LatencyPageState::clearTrial() {
@@ -82,6 +88,7 @@ void LatencyPageState::clearTrial() {
     m_trialPhase = TrialPhase::waiting;
     m_inputLocked = false;
     m_onsetPending = false;
+    m_audioFailure.reset();
 }
 
 void LatencyPageState::toggleVariant(Variant variant) {
@@ -122,23 +129,20 @@ void LatencyPageState::beginTrial() {
 
 void LatencyPageState::presentStimulus() {
     if (isAudio(currentVariant())) {
-        m_stimulusAtMicros = playBeep();
-        m_trialPhase = TrialPhase::stimulus;
-        m_inputLocked = false;
-        m_onsetPending = false;
-    } else {
-        m_trialPhase = TrialPhase::stimulus;
-        m_inputLocked = false;
-        // The onset is the end of the first frame that shows the green panel.
-        m_onsetPending = true;
-        const std::uint64_t serial = ++m_stimulusSerial;
-        std::weak_ptr<int> alive = m_aliveToken;
-        m_scheduler.afterNextFrame([this, alive, serial] {
-            if (alive.expired() || !m_onsetPending || serial != m_stimulusSerial) return;
-            m_stimulusAtMicros = nowMicros();
-            m_onsetPending = false;
-        });
+        presentBeep();
+        return;
     }
+    m_trialPhase = TrialPhase::stimulus;
+    m_inputLocked = false;
+    // The onset is the end of the first frame that shows the green panel.
+    m_onsetPending = true;
+    const std::uint64_t serial = ++m_stimulusSerial;
+    std::weak_ptr<int> alive = m_aliveToken;
+    m_scheduler.afterNextFrame([this, alive, serial] {
+        if (alive.expired() || !m_onsetPending || serial != m_stimulusSerial) return;
+        m_stimulusAtMicros = nowMicros();
+        m_onsetPending = false;
+    });
     changed();
 }
 
@@ -152,8 +156,13 @@ void LatencyPageState::handleInput() {
         // Before the green panel has reached the screen nothing could be seen yet.
         if (m_onsetPending) {
             falseStart();
+        } else if (isAudio(currentVariant()) && !m_beepConfirmed) {
+            // Kept until the engine confirms that the beep plays.
+            m_heldReactionMicros = nowMicros() - m_stimulusAtMicros;
+            m_inputLocked = true;
+            changed();
         } else {
-            record();
+            record(nowMicros() - m_stimulusAtMicros);
         }
         return;
     case TrialPhase::falseStart:
@@ -168,6 +177,7 @@ void LatencyPageState::onPointerPress() {
 
 void LatencyPageState::falseStart() {
     m_stimulusTimer.reset();
+    m_stimulusAwaitsAudio = false;
     m_onsetPending = false;
     ++m_stimulusSerial;
     m_trialPhase = TrialPhase::falseStart;
@@ -176,9 +186,8 @@ void LatencyPageState::falseStart() {
     changed();
 }
 
-void LatencyPageState::record() {
+void LatencyPageState::record(std::int64_t elapsed) {
     m_inputLocked = true;
-    const std::int64_t elapsed = nowMicros() - m_stimulusAtMicros;
     // Nearest whole millisecond, an exact half rounding up.
     const int reaction = static_cast<int>(std::floor(static_cast<double>(elapsed) / 1000.0 + 0.5));
     const Variant variant = currentVariant();
@@ -273,10 +282,17 @@ bool LatencyPageState::onKey(int key, bool autoRepeat) {
 // ---- Audio ----
 
 void LatencyPageState::initAudio() {
-    if (!m_audio || !m_settings) return;
+    if (!m_audio || !m_settings) {
+        finishAudioSetup(QStringLiteral("no audio engine is available"));
+        return;
+    }
+    m_audioSetup = AudioSetup::running;
     m_settings->getSettings(kAudioSampleRateKey, SettingType::integer, m_callbackContext.get(),
                             [this](const SettingRead& read) {
-                                if (!read.ok()) return;
+                                if (!read.ok()) {
+                                    finishAudioSetup(*read.error);
+                                    return;
+                                }
                                 readBufferSize(settingOr(read, kDefaultSampleRate));
                             });
 }
@@ -284,7 +300,10 @@ void LatencyPageState::initAudio() {
 void LatencyPageState::readBufferSize(int sampleRate) {
     m_settings->getSettings(kAudioBufferSizeKey, SettingType::integer, m_callbackContext.get(),
                             [this, sampleRate](const SettingRead& read) {
-                                if (!read.ok()) return;
+                                if (!read.ok()) {
+                                    finishAudioSetup(*read.error);
+                                    return;
+                                }
                                 startEngine(sampleRate, settingOr(read, kDefaultBufferFrames));
                             });
 }
@@ -297,27 +316,90 @@ void LatencyPageState::startEngine(int sampleRate, int bufferFrames) {
     }
     m_audio->initialize(sampleRate, bufferFrames, 2, m_callbackContext.get(),
                         [this](const std::optional<zembrix::AudioError>& error) {
-                            if (!error) prepareBeep();
+                            if (error) {
+                                finishAudioSetup(error->text());
+                            } else {
+                                prepareBeep();
+                            }
                         });
 }
 
 void LatencyPageState::prepareBeep() {
-    const auto source = m_audio->createWaveformSource(zembrix::Waveform::sine, false, 0.5, 0.0);
-    if (!source) return;
+    zembrix::AudioError refused;
+    const auto source = m_audio->createWaveformSource(zembrix::Waveform::sine, false, 0.5, 0.0, &refused);
+    if (!source) {
+        finishAudioSetup(refused.text());
+        return;
+    }
     m_beepSource = source;
     m_audio->setWaveformFrequency(*source, kBeepFrequencyHz);
     // A nearly silent first playback, so that the first real beep starts as fast as the rest.
     m_audio->play(*source, kWarmUpVolume, m_callbackContext.get(), [this](const zembrix::PlayResult& result) {
         if (result.succeeded() && result.voice) stopVoiceLater(*result.voice, kWarmUpLengthMs);
     });
+    finishAudioSetup(std::nullopt);
+}
+
+void LatencyPageState::finishAudioSetup(std::optional<QString> failure) {
+    m_audioSetup = failure ? AudioSetup::failed : AudioSetup::ready;
+    if (failure) m_audioSetupError = *failure;
+    if (!m_stimulusAwaitsAudio) return;
+    m_stimulusAwaitsAudio = false;
+    if (m_phase == AppPhase::running && m_trialPhase == TrialPhase::waiting) presentBeep();
+}
+
+void LatencyPageState::presentBeep() {
+    if (m_audioSetup == AudioSetup::running) {
+        // The beep cannot sound yet; the stimulus comes once the set-up is done.
+        m_stimulusAwaitsAudio = true;
+        return;
+    }
+    if (!m_beepSource || !m_audio) {
+        haltAudioTrial(noSound(m_audioSetupError));
+        return;
+    }
+    m_beepConfirmed = false;
+    m_heldReactionMicros.reset();
+    m_trialPhase = TrialPhase::stimulus;
+    m_inputLocked = false;
+    m_onsetPending = false;
+    m_stimulusAtMicros = playBeep();
+    // An engine that answers inside the call may have halted the trial already.
+    if (!m_audioFailure) changed();
 }
 
 std::int64_t LatencyPageState::playBeep() {
-    if (!m_beepSource || !m_audio) return nowMicros();
-    m_audio->play(*m_beepSource, kBeepVolume, m_callbackContext.get(), [this](const zembrix::PlayResult& result) {
-        if (result.succeeded() && result.voice) stopVoiceLater(*result.voice, kBeepLengthMs);
-    });
+    const std::uint64_t serial = ++m_beepSerial;
+    m_audio->play(*m_beepSource, kBeepVolume, m_callbackContext.get(),
+                  [this, serial](const zembrix::PlayResult& result) { beepAnswered(serial, result); });
     return nowMicros();
+}
+
+void LatencyPageState::beepAnswered(std::uint64_t serial, const zembrix::PlayResult& result) {
+    // A full voice table is no error of the engine, but no beep sounds either.
+    const bool playing = result.succeeded() && result.voice.has_value();
+    if (playing) stopVoiceLater(*result.voice, kBeepLengthMs);
+    if (serial != m_beepSerial || m_phase != AppPhase::running) return;
+    if (!playing) {
+        haltAudioTrial(noSound(result.error.text().isEmpty() ? QStringLiteral("too many sounds are playing")
+                                                             : result.error.text()));
+        return;
+    }
+    m_beepConfirmed = true;
+    if (m_heldReactionMicros && m_trialPhase == TrialPhase::stimulus) {
+        const std::int64_t elapsed = *m_heldReactionMicros;
+        m_heldReactionMicros.reset();
+        record(elapsed);
+    }
+}
+
+void LatencyPageState::haltAudioTrial(const QString& reason) {
+    cancelTimers();
+    m_trialPhase = TrialPhase::waiting;
+    m_inputLocked = true;
+    m_onsetPending = false;
+    m_audioFailure = reason;
+    changed();
 }
 
 void LatencyPageState::stopVoiceLater(zembrix::AudioVoiceHandle voice, int delayMs) {

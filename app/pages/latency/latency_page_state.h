@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -55,9 +56,17 @@ struct RecordedReaction {
 // An input that arrives in the stimulus phase of a visual trial before the frame
 // showing the green panel has ended (its onset not stamped yet) is a false start:
 // the user cannot have seen a panel that is not on screen yet.
+//
+// An audio result must come from a beep that played. When the audio set-up
+// failed, or the engine refuses a beep's play request, the trial records
+// nothing: it halts in its waiting phase with input locked, and audioFailure()
+// says why until the variant is restarted (R) or the session stopped (S). A
+// stimulus that falls due while the set-up is still running waits for it. A
+// reaction that comes before the engine has confirmed its beep is held until
+// it does.
 class LatencyPageState {
 public:
-    // audio and settings may be null: audio trials then run without sound.
+    // audio and settings may be null: audio trials then halt with a failure.
     LatencyPageState(zembrix::Stopwatch& stopwatch, zembrix::Scheduler& scheduler,
                      std::unique_ptr<zembrix::Random> random, zembrix::AudioEngine* audio, SettingsStore* settings);
     ~LatencyPageState();
@@ -102,6 +111,8 @@ public:
     bool onsetPending() const { return m_onsetPending; }
     bool hasBeepSource() const { return m_beepSource.has_value(); }
     bool isDisposed() const { return m_disposed; }
+    // Why the current audio trial halted without sound; empty otherwise.
+    const std::optional<QString>& audioFailure() const { return m_audioFailure; }
 
     std::vector<Variant> activeVariants() const;
     Variant currentVariant() const;
@@ -114,7 +125,7 @@ private:
     void beginTrial();
     void presentStimulus();
     void falseStart();
-    void record();
+    void record(std::int64_t elapsedMicros);
     void afterRecorded();
     void cancelTimers();
     void clearTrial();
@@ -126,7 +137,11 @@ private:
     void readBufferSize(int sampleRate);
     void startEngine(int sampleRate, int bufferFrames);
     void prepareBeep();
+    void finishAudioSetup(std::optional<QString> failure);
+    void presentBeep();
     std::int64_t playBeep();
+    void beepAnswered(std::uint64_t serial, const zembrix::PlayResult& result);
+    void haltAudioTrial(const QString& reason);
     void stopVoiceLater(zembrix::AudioVoiceHandle voice, int delayMs);
 
     zembrix::Stopwatch& m_stopwatch;
@@ -150,6 +165,14 @@ private:
     zembrix::TimerPtr m_followUpTimer;
     int m_lastReactionMs = 0;
     std::optional<zembrix::AudioSourceHandle> m_beepSource;
+    enum class AudioSetup { running, ready, failed };
+    AudioSetup m_audioSetup = AudioSetup::running;
+    QString m_audioSetupError;
+    bool m_stimulusAwaitsAudio = false;   // a beep fell due while the set-up ran
+    std::uint64_t m_beepSerial = 0;       // the current trial's beep; older answers are ignored
+    bool m_beepConfirmed = false;         // the engine took the current beep
+    std::optional<std::int64_t> m_heldReactionMicros;   // answered before the confirmation
+    std::optional<QString> m_audioFailure;
     struct PendingStop {
         zembrix::AudioVoiceHandle voice = 0;
         zembrix::TimerPtr timer;

@@ -50,7 +50,11 @@ RawEventSource::RawEventSource(zembrix::BinaryMessenger& messenger, const zembri
       m_methods(messenger, QString::fromLatin1(kRawMouseChannel)),
       m_events(messenger, QString::fromLatin1(kRawMouseEventsChannel)) {}
 
-RawEventSource::~RawEventSource() = default;
+RawEventSource::~RawEventSource() {
+    // A source dropped while it captures (its view gone without a stop) must not
+    // leave the runner capturing and the user's pointer settings changed.
+    if (m_captureRequested) stop();
+}
 
 std::int64_t RawEventSource::stopwatchMillis() const {
     const std::int64_t micros = m_running ? m_clock.elapsedMicros() - m_startedAtMicros : m_stoppedElapsedMicros;
@@ -64,6 +68,7 @@ void RawEventSource::start(OnBatch onBatch) {
     m_lastBatchMs = 0;
 
     // The reply is not awaited: a capture that does not start simply sends nothing.
+    m_captureRequested = true;
     m_methods.invokeMethod("startCapture", EncodableValue(), nullptr, {});
     m_subscription = m_events.listen(&m_context, [this](const EncodableValue& event) { handleEvent(event); });
 }
@@ -78,6 +83,7 @@ void RawEventSource::stop() {
         m_running = false;
     }
     // Also when never started: the runner ignores a stop without a capture.
+    m_captureRequested = false;
     m_methods.invokeMethod("stopCapture", EncodableValue(), nullptr, {});
 }
 

@@ -27,6 +27,7 @@ public:
     static constexpr std::int64_t kMicrosecondTimesFrom = 100000;
 
     RawEventSource(zembrix::BinaryMessenger& messenger, const zembrix::Stopwatch& clock);
+    // Stops the capture when the source is dropped between start and stop.
     ~RawEventSource() override;
     RawEventSource(const RawEventSource&) = delete;
     RawEventSource& operator=(const RawEventSource&) = delete;
@@ -67,6 +68,7 @@ private:
     QObject m_context;
     std::unique_ptr<zembrix::EventChannel::Subscription> m_subscription;
     OnBatch m_onBatch;
+    bool m_captureRequested = false;   // started, not stopped since
     // The source's own stopwatch over the shared monotonic clock: stopped at 0 until start.
     bool m_running = false;
     std::int64_t m_startedAtMicros = 0;

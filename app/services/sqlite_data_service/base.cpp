@@ -3,6 +3,7 @@
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Transaction.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <cstdio>
 #include <stdexcept>
@@ -19,12 +20,24 @@ SQLiteDataProvider::SQLiteDataProvider(Options options) : m_options(std::move(op
     m_worker.post([this] {
         try {
             database();
-        } catch (const std::exception&) {
+        } catch (...) {
         }
     });
+    // Quitting (a closed window, SIGTERM) leaves the event loop and then the
+    // process; the writes already asked for must reach the file first.
+    if (auto* application = QCoreApplication::instance()) {
+        m_quitContext = std::make_unique<QObject>();
+        QObject::connect(application, &QCoreApplication::aboutToQuit, m_quitContext.get(), [this] {
+            if (!finishPendingWork(kFinishOnQuitLimit)) {
+                std::fprintf(stderr, "The settings database did not finish its work in time; the last change may be lost\n");
+            }
+        });
+    }
 }
 
 SQLiteDataProvider::~SQLiteDataProvider() = default;
+
+bool SQLiteDataProvider::finishPendingWork(std::chrono::milliseconds limit) { return m_worker.waitUntilIdle(limit); }
 
 SQLiteDataProvider& SQLiteDataProvider::shared() {
     static auto* provider = new SQLiteDataProvider(Options{
@@ -63,10 +76,13 @@ QString SQLiteDataProvider::dbPath() {
 std::unique_ptr<SQLite::Database> SQLiteDataProvider::initDB() {
     const QString path = dbPath();
     try {
-        auto db = std::make_unique<SQLite::Database>(path.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
-        const int version = db->execAndGet("PRAGMA user_version").getInt();
-        if (version != kSchemaVersion) {
+        auto db = std::make_unique<SQLite::Database>(path.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE,
+                                                     static_cast<int>(m_options.busyTimeout.count()));
+        if (db->execAndGet("PRAGMA user_version").getInt() != kSchemaVersion) {
             SQLite::Transaction transaction(*db, SQLite::TransactionBehavior::EXCLUSIVE);
+            // Read again under the lock: another process may have set the file
+            // up between the first read and the transaction.
+            const int version = db->execAndGet("PRAGMA user_version").getInt();
             if (version == 0) {
                 initDbV1(*db);
             }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -20,14 +21,24 @@ namespace quib {
 // at most one connection, opened by the first request (creating the provider
 // starts that open at once) and kept for the life of the provider. An open that
 // fails holds nothing, so the next request tries again.
+//
+// Another process may be using the same file (a second quib): a statement that
+// finds the file locked waits for it up to the busy timeout before it fails.
+// When the application quits, the requests already made are finished, up to a
+// time limit, so that a value stored just before the window closed is on disk.
 class SQLiteDataProvider final : public SettingsStore {
 public:
+    static constexpr std::chrono::milliseconds kBusyTimeout{3000};
+    static constexpr std::chrono::milliseconds kFinishOnQuitLimit{5000};
+
     struct Options {
         // The directory that holds the file; throws std::exception with a readable
         // text when there is none. It is created when missing.
         std::function<QString()> directory;
         // Diagnostic lines ("Using DB Path: ..."); called on the worker thread.
         std::function<void(const QString&)> log;
+        // How long a statement waits for a lock held by another connection.
+        std::chrono::milliseconds busyTimeout = kBusyTimeout;
     };
 
     static constexpr const char* kFileName = "quib.db";
@@ -53,6 +64,11 @@ public:
     void setSettings(const QString& key, const SettingValue& value, QObject* context,
                      std::function<void(std::optional<QString> error)> done) override;
 
+    // Blocks until every request made so far has reached the file, at most
+    // `limit`; answers whether they all did. Runs by itself when the
+    // application quits. Their completions are not delivered from here.
+    bool finishPendingWork(std::chrono::milliseconds limit);
+
 private:
     // Worker thread only.
     SQLite::Database& database();
@@ -65,6 +81,7 @@ private:
     Options m_options;
     std::unique_ptr<SQLite::Database> m_connection;   // worker thread only
     zembrix::UiThreadPoster m_ui;
+    std::unique_ptr<QObject> m_quitContext;   // ends the quit hook with the provider
     zembrix::SerialWorker m_worker;   // last: finishes its jobs before the rest goes
 };
 

@@ -50,6 +50,20 @@ QString databaseError(const std::exception& error) {
     return QStringLiteral("Settings database error: %1").arg(QString::fromUtf8(error.what()));
 }
 
+// The text of whatever a request threw: every failure reaches its caller as a
+// readable error, whatever its type.
+QString failureText() {
+    try {
+        throw;
+    } catch (const SettingsError& error) {
+        return error.text();
+    } catch (const std::exception& error) {
+        return databaseError(error);
+    } catch (...) {
+        return QStringLiteral("Settings database error: an unknown failure");
+    }
+}
+
 }  // namespace
 
 SettingValue SQLiteDataProvider::readSetting(const QString& key, SettingType type) {
@@ -94,8 +108,8 @@ void SQLiteDataProvider::getSettings(const QString& key, SettingType type, QObje
         SettingRead read;
         try {
             read.value = readSetting(key, type);
-        } catch (const SettingsError& error) {
-            read.error = error.text();
+        } catch (...) {
+            read.error = failureText();
         }
         m_ui.post([finish, read] { finish(read); });
     });
@@ -108,8 +122,8 @@ void SQLiteDataProvider::setSettings(const QString& key, const SettingValue& val
         std::optional<QString> failure;
         try {
             writeSetting(key, value);
-        } catch (const SettingsError& error) {
-            failure = error.text();
+        } catch (...) {
+            failure = failureText();
         }
         m_ui.post([finish, failure] { finish(failure); });
     });
