@@ -281,6 +281,7 @@ TEST_F(SqliteDataProviderTest, ASecondStoreWaitsForTheFirstToSetTheFileUp) {
     ASSERT_TRUE(result.ok()) << result.error->toStdString();
     EXPECT_EQ(std::get<std::int64_t>(result.value), 44100);
     EXPECT_EQ(userVersion(), 1);
+    EXPECT_EQ(log().size(), 1) << "the file was opened more than once: an open failed";
 }
 
 // The window closing or SIGTERM ends the event loop; a value the screen stored
