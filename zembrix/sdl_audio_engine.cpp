@@ -2,7 +2,7 @@
 
 #include <SDL.h>
 
-#include <cstdio>
+#include "zembrix/console.h"
 
 namespace zembrix {
 namespace {
@@ -193,9 +193,11 @@ SdlAudioEngine::OpenResult SdlAudioEngine::openDevice(int sampleRate, int buffer
     const char* driver = SDL_GetCurrentAudioDriver();
     result.info = DeviceInfo{QString::fromUtf8(driver != nullptr ? driver : "unknown"), obtained.freq,
                              obtained.samples, obtained.channels};
-    std::printf("Audio device: %s, %d Hz, %d channels, %d frames per buffer\n", driver != nullptr ? driver : "unknown",
-                obtained.freq, obtained.channels, obtained.samples);
-    std::fflush(stdout);
+    printLine(QStringLiteral("Audio device: %1, %2 Hz, %3 channels, %4 frames per buffer")
+                  .arg(result.info.driver)
+                  .arg(obtained.freq)
+                  .arg(obtained.channels)
+                  .arg(obtained.samples));
     // The device keeps running from now on; silent buffers cost little and a
     // tone then starts with the next buffer.
     SDL_PauseAudioDevice(m_device, 0);

@@ -4,10 +4,10 @@
 #include <SQLiteCpp/Transaction.h>
 
 #include <QDir>
-#include <cstdio>
 #include <stdexcept>
 
 #include "app/services/sqlite_data_service/settings_error.h"
+#include "zembrix/console.h"
 #include "zembrix/platform_services.h"
 
 namespace quib {
@@ -29,10 +29,7 @@ SQLiteDataProvider::~SQLiteDataProvider() = default;
 SQLiteDataProvider& SQLiteDataProvider::shared() {
     static auto* provider = new SQLiteDataProvider(Options{
         [] { return zembrix::applicationDataDirectory(); },
-        [](const QString& line) {
-            std::printf("%s\n", line.toLocal8Bit().constData());
-            std::fflush(stdout);
-        },
+        [](const QString& line) { zembrix::printLine(line); },
     });
     return *provider;
 }
