@@ -1,23 +1,21 @@
 #include <QApplication>
-#include <cstdio>
 #include <cstdlib>
 
 #include "app/main/app_main.h"
-#include "app/ui/theme.h"
 #include "runner/process_setup.h"
 #include "runner/termination_signals.h"
 #include "runner/window_geometry.h"
 #include "runner/zembrix_window.h"
+#include "zembrix/console.h"
 
 namespace {
 
 // Qt ends the process on a fatal error (no display to connect to, no platform
 // plug-in). quib reports such a failure to create its window with exit code 1.
 void handleQtMessage(QtMsgType type, const QMessageLogContext&, const QString& message) {
-    std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+    zembrix::printError(message);
     if (type == QtFatalMsg) {
-        std::fprintf(stderr, "quib: cannot create the main window\n");
-        std::fflush(stderr);
+        zembrix::printError(QStringLiteral("quib: cannot create the main window"));
         std::_Exit(1);
     }
 }
@@ -33,7 +31,6 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("quib"));
     QApplication::setOrganizationName(QStringLiteral("Zarvo"));
     QApplication::setApplicationVersion(QStringLiteral(QUIB_VERSION_TEXT));
-    quib::theme::apply(application);
     // A quit asked for from outside still closes the window properly (and so ends a raw capture).
     quib::runner::quitOnTerminationRequests();
 

@@ -6,13 +6,6 @@
 namespace quib::runner {
 namespace {
 
-// Shared by every capture of the process and reset at each start: the packets
-// since the last rate line, when that line was written, and whether the
-// current capture's device has been described.
-std::atomic<std::uint64_t> packetsSinceLog{0};
-std::atomic<std::uint64_t> lastLogMs{0};
-std::atomic<bool> deviceLogged{false};
-
 constexpr std::size_t kRateLineBuffer = 256;
 constexpr std::size_t kDeviceLineBuffer = 512;
 
@@ -67,9 +60,9 @@ std::optional<RawMouseStreamError> RawMouseCapture::cancel() {
 
 void RawMouseCapture::startCapture() {
     if (m_capturing) return;
-    packetsSinceLog.store(0);
-    lastLogMs.store(0);
-    deviceLogged.store(false);
+    m_packetsSinceLog.store(0);
+    m_lastLogMs.store(0);
+    m_deviceLogged.store(false);
 
     // A refused registration leaves everything as it was: no timer, no change
     // of the mouse parameters or the timer resolution.
@@ -110,16 +103,16 @@ void RawMouseCapture::onRawInput(RawPacket packet, RawDeviceHandle device) {
     if (packet == RawPacket::empty) return;
     if (packet == RawPacket::mouse) {
         m_periodCount.fetch_add(1, std::memory_order_relaxed);
-        packetsSinceLog.fetch_add(1, std::memory_order_relaxed);
-        if (!deviceLogged.exchange(true)) logDeviceInfo(device);
+        m_packetsSinceLog.fetch_add(1, std::memory_order_relaxed);
+        if (!m_deviceLogged.exchange(true)) logDeviceInfo(device);
     }
 
     const std::uint64_t now = m_os->monotonicMillis();
-    std::uint64_t last = lastLogMs.load();
+    std::uint64_t last = m_lastLogMs.load();
     if (now - last < kRateLineIntervalMs) return;
     // Only the one that moves the time on writes the line.
-    if (!lastLogMs.compare_exchange_strong(last, now)) return;
-    m_os->debugOutput(rateLine(packetsSinceLog.exchange(0)));
+    if (!m_lastLogMs.compare_exchange_strong(last, now)) return;
+    m_os->debugOutput(rateLine(m_packetsSinceLog.exchange(0)));
 }
 
 void RawMouseCapture::onTimerTick() {

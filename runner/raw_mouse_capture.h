@@ -82,6 +82,11 @@ private:
     int m_periodsSinceFlush = 0;
     bool m_mouseParamsSaved = false;
     MouseParams m_savedMouseParams;
+    // The diagnostic lines, reset at each start: the packets since the last rate
+    // line, when that line was written, and whether the device has been described.
+    std::atomic<std::uint64_t> m_packetsSinceLog{0};
+    std::atomic<std::uint64_t> m_lastLogMs{0};
+    std::atomic<bool> m_deviceLogged{false};
 };
 
 }  // namespace quib::runner

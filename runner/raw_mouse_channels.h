@@ -2,7 +2,8 @@
 
 #include <memory>
 
-#include "zembrix/message_bus.h"
+#include "zembrix/event_channel.h"
+#include "zembrix/method_channel.h"
 
 namespace quib::runner {
 

@@ -5,12 +5,12 @@
 #include <QSocketNotifier>
 #include <QTimer>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "runner/raw_mouse_capture.h"
 #include "runner/raw_mouse_platform.h"
+#include "zembrix/console.h"
 
 // Xlib's macros (None, Bool, Status, ...) clash with Qt: include it last.
 #include <X11/Xatom.h>
@@ -201,9 +201,12 @@ public:
         return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
     }
 
+    // No debugger channel here: the lines go to standard error, without the line feed
+    // that the shared formatting puts at their end.
     void debugOutput(const std::string& line) override {
-        std::fputs(line.c_str(), stderr);
-        std::fflush(stderr);
+        QString text = QString::fromStdString(line);
+        if (text.endsWith(u'\n')) text.chop(1);
+        zembrix::printError(text);
     }
 
 private:

@@ -3,7 +3,6 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSysInfo>
-#include <QWidget>
 
 #include "zembrix/engine_window.h"
 #include "zembrix/window_manager.h"
@@ -23,9 +22,6 @@ PlatformInfo Engine::platformInfo() const {
     return info;
 }
 
-void Engine::setRootWidget(QWidget* root) {
-    m_root = root;
-    m_window.setContent(root);
-}
+void Engine::setRootWidget(QWidget* root) { m_window.setContent(root); }
 
 }  // namespace zembrix

@@ -34,7 +34,6 @@ public:
     PlatformInfo platformInfo() const;
 
     void setRootWidget(QWidget* root);
-    QWidget* rootWidget() const { return m_root; }
 
 private:
     EngineWindow& m_window;
@@ -43,7 +42,6 @@ private:
     QtScheduler m_scheduler{m_frames};
     std::unique_ptr<WindowManager> m_windowManager;
     MessageBus m_messageBus;
-    QWidget* m_root = nullptr;
 };
 
 }  // namespace zembrix

@@ -35,7 +35,6 @@ public:
     void frameFinished(const FrameTiming& timing);
     // Delivers the frames gathered since the last delivery as one batch.
     void deliverPending();
-    bool hasPending() const { return !m_pending.empty(); }
 
 private:
     std::map<ListenerId, Listener> m_listeners;

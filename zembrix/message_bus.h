@@ -1,18 +1,13 @@
 #pragma once
 
-#include <QObject>
 #include <QString>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
-#include <vector>
 
-#include "zembrix/encodable_value.h"
+#include "zembrix/standard_codec.h"
 
 namespace zembrix {
-
-using ByteBuffer = std::vector<std::uint8_t>;
 
 // The answer to one raw send: a reply (possibly empty, meaning "not implemented"),
 // or no handler at all on the channel.
@@ -29,12 +24,17 @@ public:
     using Reply = std::function<void(SendOutcome)>;
     using Responder = std::function<void(ByteBuffer reply)>;
     using Handler = std::function<void(const ByteBuffer& message, Responder respond)>;
+    // Names one installation of a handler; 0 names none.
+    using HandlerId = std::uint64_t;
 
     virtual ~BinaryMessenger() = default;
     // reply may be empty when the sender does not want the answer.
     virtual void send(const QString& channel, ByteBuffer message, Reply reply) = 0;
-    // An empty handler removes the channel's handler.
-    virtual void setMessageHandler(const QString& channel, Handler handler) = 0;
+    // Replaces the channel's handler; an empty handler removes it (and answers 0).
+    virtual HandlerId setMessageHandler(const QString& channel, Handler handler) = 0;
+    // Removes the channel's handler only while it is still the installation id, so
+    // that a handler installed later is left alone. Answers whether it removed it.
+    virtual bool removeMessageHandler(const QString& channel, HandlerId id) = 0;
 };
 
 // The bus between the runner (platform side) and the app (app side), in one process.
@@ -52,109 +52,6 @@ private:
     class Endpoint;
     std::unique_ptr<Endpoint> m_app;
     std::unique_ptr<Endpoint> m_platform;
-};
-
-struct MethodCall {
-    std::string method;
-    EncodableValue arguments;
-};
-
-struct MethodError {
-    std::string code;
-    std::string message;
-    EncodableValue details;
-};
-
-// The outcome of a method call as the caller sees it.
-struct MethodResponse {
-    enum class Kind { success, error, notImplemented, noHandler };
-
-    Kind kind = Kind::success;
-    EncodableValue value;   // success
-    MethodError error;      // error; for noHandler and undecodable replies a readable code and message
-
-    static MethodResponse success(EncodableValue value = {});
-    static MethodResponse failure(std::string code, std::string message, EncodableValue details = {});
-    static MethodResponse notImplemented();
-    static MethodResponse noHandler(const QString& channel);
-    bool isSuccess() const { return kind == Kind::success; }
-};
-
-// The standard binary codec: values, method calls and reply envelopes. Malformed
-// bytes never crash: decoding reports them as an error instead.
-namespace codec {
-ByteBuffer encodeValue(const EncodableValue& value);
-std::optional<EncodableValue> decodeValue(const ByteBuffer& bytes, std::string* error = nullptr);
-ByteBuffer encodeMethodCall(const MethodCall& call);
-std::optional<MethodCall> decodeMethodCall(const ByteBuffer& bytes, std::string* error = nullptr);
-ByteBuffer encodeSuccessEnvelope(const EncodableValue& value);
-ByteBuffer encodeErrorEnvelope(const MethodError& error);
-// An empty buffer decodes as notImplemented; malformed bytes as an error response.
-MethodResponse decodeEnvelope(const ByteBuffer& bytes);
-}  // namespace codec
-
-// Calls methods on, or handles the method calls of, one named channel.
-class MethodChannel {
-public:
-    using Respond = std::function<void(MethodResponse)>;
-    using Handler = std::function<void(const MethodCall& call, Respond respond)>;
-
-    MethodChannel(BinaryMessenger& messenger, QString name);
-
-    // Caller side. done runs on the UI thread; it is dropped when context is gone.
-    void invokeMethod(const std::string& method, const EncodableValue& arguments, QObject* context,
-                      std::function<void(MethodResponse)> done);
-    // Handler side. respond is called once, now or later; notImplemented gives the empty reply.
-    void setMethodCallHandler(Handler handler);
-
-    const QString& name() const { return m_name; }
-
-private:
-    BinaryMessenger& m_messenger;
-    QString m_name;
-};
-
-// The platform side's way to send events to the current listener.
-class EventSink {
-public:
-    virtual ~EventSink() = default;
-    virtual void success(const EncodableValue& event) = 0;
-    virtual void error(const MethodError& error) = 0;
-};
-
-// A stream of events on one named channel. The listening side sends "listen" and
-// "cancel" as method calls; the platform side answers them and sends events.
-class EventChannel {
-public:
-    struct StreamHandler {
-        // Both answer an error to refuse.
-        std::function<std::optional<MethodError>(const EncodableValue& arguments, std::unique_ptr<EventSink> sink)>
-            onListen;
-        std::function<std::optional<MethodError>(const EncodableValue& arguments)> onCancel;
-    };
-
-    // The listening side's handle; cancel() (or destruction) sends "cancel" once.
-    class Subscription {
-    public:
-        virtual ~Subscription() = default;
-        virtual void cancel() = 0;
-    };
-
-    EventChannel(BinaryMessenger& messenger, QString name);
-
-    // Platform side.
-    void setStreamHandler(StreamHandler handler);
-
-    // Listening side: sends "listen"; events and errors arrive on the UI thread
-    // until the subscription is cancelled or context is gone.
-    std::unique_ptr<Subscription> listen(QObject* context, std::function<void(const EncodableValue&)> onEvent,
-                                         std::function<void(const MethodError&)> onError = {});
-
-    const QString& name() const { return m_name; }
-
-private:
-    BinaryMessenger& m_messenger;
-    QString m_name;
 };
 
 }  // namespace zembrix

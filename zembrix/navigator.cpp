@@ -1,8 +1,8 @@
 #include "zembrix/navigator.h"
 
-#include <QDebug>
 #include <QStackedLayout>
 
+#include "zembrix/console.h"
 #include "zembrix/screen.h"
 
 namespace zembrix {
@@ -23,7 +23,7 @@ void Navigator::addRoute(const QString& name, ScreenFactory factory) { m_routes.
 bool Navigator::push(const QString& name) {
     const auto route = m_routes.constFind(name);
     if (route == m_routes.constEnd()) {
-        qWarning().noquote() << "Navigator: no route named" << name;
+        printError(QStringLiteral("Navigator: no route named ") + name);
         return false;
     }
     Screen* screen = (*route)(*this);

@@ -17,8 +17,6 @@ struct PlatformInfo {
     bool isPhoneOrTablet() const { return kind == Kind::phone; }
     // A phone in the narrow sense: a handheld whose shorter screen side is below 600 px.
     bool isSmallPhone() const { return isPhoneOrTablet() && std::min(screenSize.width(), screenSize.height()) < 600; }
-
-    static PlatformInfo desktop() { return {}; }
 };
 
 }  // namespace zembrix

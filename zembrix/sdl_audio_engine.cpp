@@ -6,7 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
+
+#include "zembrix/console.h"
 
 namespace zembrix {
 namespace {
@@ -124,8 +125,7 @@ void SdlAudioEngine::deviceRemoved(std::uint32_t deviceId) {
     shutdown();
     const AudioError loss = engineError(kDeviceLost, "The audio output device was disconnected");
     m_loss = loss;
-    std::printf("Audio device lost: %s\n", loss.message.toUtf8().constData());
-    std::fflush(stdout);
+    printLine(QStringLiteral("Audio device lost: %1").arg(loss.message));
     std::erase_if(m_lossListeners, [](const LossListener& listener) { return listener.hasContext && !listener.context; });
     const auto listeners = m_lossListeners;   // a listener may add another
     for (const LossListener& listener : listeners) {
@@ -271,9 +271,11 @@ SdlAudioEngine::OpenResult SdlAudioEngine::openDevice(int sampleRate, int buffer
     const char* driver = SDL_GetCurrentAudioDriver();
     result.info = DeviceInfo{QString::fromUtf8(driver != nullptr ? driver : "unknown"), obtained.freq,
                              obtained.samples, obtained.channels, m_device};
-    std::printf("Audio device: %s, %d Hz, %d channels, %d frames per buffer\n", driver != nullptr ? driver : "unknown",
-                obtained.freq, obtained.channels, obtained.samples);
-    std::fflush(stdout);
+    printLine(QStringLiteral("Audio device: %1, %2 Hz, %3 channels, %4 frames per buffer")
+                  .arg(result.info.driver)
+                  .arg(obtained.freq)
+                  .arg(obtained.channels)
+                  .arg(obtained.samples));
     // The device keeps running from now on; silent buffers cost little and a
     // tone then starts with the next buffer.
     SDL_PauseAudioDevice(m_device, 0);

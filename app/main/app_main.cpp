@@ -1,6 +1,6 @@
 #include "app/main/app_main.h"
 
-#include <QTextStream>
+#include <QApplication>
 #include <SQLiteCpp/Database.h>
 #include <exception>
 
@@ -8,6 +8,8 @@
 #include "app/main/window_preparation.h"
 #include "app/services/raw_mouse/raw_mouse_service.h"
 #include "app/services/sqlite_data_service/base.h"
+#include "app/ui/theme.h"
+#include "zembrix/console.h"
 #include "zembrix/engine.h"
 #include "zembrix/platform_services.h"
 #include "zembrix/sdl_audio_engine.h"
@@ -16,34 +18,30 @@
 namespace quib {
 namespace {
 
-QTextStream& console() {
-    static QTextStream out(stdout);
-    return out;
+void reportRegistrationFailure(const char* service, const QString& error) {
+    zembrix::printLine(QStringLiteral("Failed to register %1: %2").arg(QLatin1String(service), error));
 }
 
 // Registers the platform services the screens reach (version information, per-user
 // directories, URL launching). A failure of one is reported and does not stop the others.
 void registerPlatformServices(AppServices& services) {
-    auto attempt = [](const char* name, const auto& registration) {
-        try {
-            registration();
-        } catch (const std::exception& error) {
-            console() << "Failed to register " << name << ": " << error.what() << Qt::endl;
-        }
-    };
-    attempt("version information", [] {
-        if (zembrix::applicationVersion().isEmpty()) throw std::runtime_error("the version text is empty");
-    });
-    attempt("per-user directories", [] { zembrix::applicationDataDirectory(); });
-    attempt("URL launcher", [&services] {
-        static zembrix::DesktopUrlLauncher launcher;
-        services.urlLauncher = &launcher;
-    });
+    if (zembrix::applicationVersion().isEmpty()) {
+        reportRegistrationFailure("version information", QStringLiteral("the version text is empty"));
+    }
+    try {
+        zembrix::applicationDataDirectory();
+    } catch (const std::exception& error) {
+        reportRegistrationFailure("per-user directories", QString::fromUtf8(error.what()));
+    }
+    static zembrix::DesktopUrlLauncher launcher;
+    services.urlLauncher = &launcher;
 }
 
 }  // namespace
 
 void main(zembrix::Engine& engine, const QStringList& /*arguments*/) {
+    if (auto* application = qobject_cast<QApplication*>(QCoreApplication::instance())) theme::apply(*application);
+
     AppServices services;
     services.stopwatch = &engine.stopwatch();
     services.scheduler = &engine.scheduler();
@@ -56,7 +54,7 @@ void main(zembrix::Engine& engine, const QStringList& /*arguments*/) {
     windows.ensureInitialized();
     prepareWindow(windows);
 
-    console() << "Initializing SQLite database factory" << Qt::endl;
+    zembrix::printLine(QStringLiteral("Initializing SQLite database factory"));
     // Loads the SQLite library once, on this thread, before any store opens a file.
     { SQLite::Database loader(":memory:", SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE); }
     // The process-wide settings store and audio engine; the store opens its file

@@ -7,7 +7,6 @@
 
 #include "app/main/app_main.h"
 #include "app/ui/fps_overlay.h"
-#include "app/ui/theme.h"
 #include "zembrix/engine_window.h"
 
 namespace {
@@ -24,7 +23,6 @@ QString visibleReadout(const QWidget& window) {
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setApplicationVersion(QStringLiteral(QUIB_VERSION_TEXT));
-    quib::theme::apply(application);
     zembrix::EngineWindow window;
     window.setWindowTitle(QStringLiteral("quib"));
     quib::main(window.engine(), {});

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "runner/raw_mouse_capture.h"
-#include "zembrix/message_bus.h"
+#include "zembrix/standard_codec.h"
 
 namespace {
 

@@ -19,7 +19,8 @@
 #include "runner/termination_signals.h"
 #include "runner/zembrix_window.h"
 #include "zembrix/engine.h"
-#include "zembrix/message_bus.h"
+#include "zembrix/event_channel.h"
+#include "zembrix/method_channel.h"
 
 namespace {
 

@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "app/services/raw_mouse/raw_source.h"
-#include "zembrix/message_bus.h"
+#include "zembrix/event_channel.h"
+#include "zembrix/method_channel.h"
 
 namespace quib::testing {
 

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "tests/support/posted_events.h"
+#include "zembrix/event_channel.h"
 #include "zembrix/message_bus.h"
+#include "zembrix/method_channel.h"
 
 namespace zembrix {
 namespace {

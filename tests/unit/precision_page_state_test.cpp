@@ -321,7 +321,9 @@ TEST_F(PrecisionStateTest, LeavingOrResettingARunLeavesNoTimerAndDeliversNothing
             EXPECT_EQ(changes, changesBefore);
             EXPECT_EQ(runChanges, runChangesBefore);
             // After Esc the screen is on its way out: its stopped run stamps nothing.
-            if (state->run()) EXPECT_EQ(state->run()->spawnMicros(), spawnBefore);
+            if (state->run()) {
+                EXPECT_EQ(state->run()->spawnMicros(), spawnBefore);
+            }
         }
     }
     EXPECT_EQ(leaves, 2);

@@ -8,7 +8,8 @@
 #include "runner/raw_mouse_channels.h"
 #include "tests/support/fake_raw_mouse_os.h"
 #include "tests/support/posted_events.h"
-#include "zembrix/message_bus.h"
+#include "zembrix/event_channel.h"
+#include "zembrix/method_channel.h"
 
 namespace quib::runner {
 namespace {

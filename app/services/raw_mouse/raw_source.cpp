@@ -1,8 +1,8 @@
 #include "app/services/raw_mouse/raw_source.h"
 
-#include <QDebug>
 #include <QPointer>
 
+#include "zembrix/console.h"
 #include "zembrix/numbers.h"
 
 namespace quib {
@@ -129,8 +129,9 @@ void RawEventSource::handleEvent(const EncodableValue& event) {
         const auto value = asInteger(element);
         if (!value) {
             // A fault of this event only; the stream goes on.
-            qWarning().noquote() << "RawEventSource: an event element is" << typeName(element)
-                                 << "instead of an integer; the event is dropped";
+            zembrix::printError(QStringLiteral("RawEventSource: an event element is %1 instead of an integer; "
+                                               "the event is dropped")
+                                    .arg(typeName(element)));
             return;
         }
         elements.push_back(*value);

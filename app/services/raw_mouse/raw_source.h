@@ -9,7 +9,8 @@
 
 #include "app/services/raw_mouse/event_source.h"
 #include "app/services/raw_mouse/raw_mouse_capability.h"
-#include "zembrix/message_bus.h"
+#include "zembrix/event_channel.h"
+#include "zembrix/method_channel.h"
 #include "zembrix/stopwatch.h"
 
 namespace quib {

@@ -5,10 +5,10 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <cstdio>
 #include <stdexcept>
 
 #include "app/services/sqlite_data_service/settings_error.h"
+#include "zembrix/console.h"
 #include "zembrix/platform_services.h"
 
 namespace quib {
@@ -42,10 +42,7 @@ bool SQLiteDataProvider::finishPendingWork(std::chrono::milliseconds limit) { re
 SQLiteDataProvider& SQLiteDataProvider::shared() {
     static auto* provider = new SQLiteDataProvider(Options{
         [] { return zembrix::applicationDataDirectory(); },
-        [](const QString& line) {
-            std::printf("%s\n", line.toLocal8Bit().constData());
-            std::fflush(stdout);
-        },
+        [](const QString& line) { zembrix::printLine(line); },
     });
     return *provider;
 }
