@@ -1,7 +1,8 @@
 #include "zembrix/serial_worker.h"
 
-#include <cstdio>
 #include <exception>
+
+#include "zembrix/console.h"
 
 namespace zembrix {
 
@@ -47,9 +48,9 @@ void SerialWorker::run() {
         try {
             job();
         } catch (const std::exception& error) {
-            std::fprintf(stderr, "A background job failed: %s\n", error.what());
+            printError(QStringLiteral("A background job failed: %1").arg(QString::fromLocal8Bit(error.what())));
         } catch (...) {
-            std::fprintf(stderr, "A background job failed with an unknown error\n");
+            printError(QStringLiteral("A background job failed with an unknown error"));
         }
     }
 }

@@ -29,7 +29,7 @@ SQLiteDataProvider::SQLiteDataProvider(Options options) : m_options(std::move(op
         m_quitContext = std::make_unique<QObject>();
         QObject::connect(application, &QCoreApplication::aboutToQuit, m_quitContext.get(), [this] {
             if (!finishPendingWork(kFinishOnQuitLimit)) {
-                std::fprintf(stderr, "The settings database did not finish its work in time; the last change may be lost\n");
+                zembrix::printError(QStringLiteral("The settings database did not finish its work in time; the last change may be lost"));
             }
         });
     }
