@@ -25,25 +25,9 @@ SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null "$bin/audio_onset_bench" device
 
 echo
 echo "== Onset through PulseAudio with a null sink =="
-work=$(mktemp -d /tmp/quib-bench-audio.XXXXXX)
-pulse_pid=""
-cleanup() {
-  if [ -n "$pulse_pid" ]; then kill "$pulse_pid" 2>/dev/null || true; wait "$pulse_pid" 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT INT TERM
-export XDG_RUNTIME_DIR="$work/runtime" HOME="$work"
-mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-pulseaudio --daemonize=no --system=false --exit-idle-time=-1 --disallow-exit -n \
-  --load="module-null-sink sink_name=quib_bench rate=48000" \
-  --load="module-native-protocol-unix socket=$work/pulse.sock auth-anonymous=1" \
-  >"$work/pulse.log" 2>&1 &
-pulse_pid=$!
-for _ in $(seq 1 100); do [ -S "$work/pulse.sock" ] && break; sleep 0.05; done
-if [ ! -S "$work/pulse.sock" ]; then
-  echo "PulseAudio did not start:"; cat "$work/pulse.log"; exit 1
-fi
-export PULSE_SERVER="unix:$work/pulse.sock" PULSE_SINK=quib_bench PULSE_SOURCE=quib_bench.monitor SDL_AUDIODRIVER=pulseaudio
+source scripts/test_services.sh
+start_pulseaudio quib_bench
+export PULSE_SINK=quib_bench PULSE_SOURCE=quib_bench.monitor SDL_AUDIODRIVER=pulseaudio
 echo "-- playback only (an idle null sink sleeps in blocks of up to 2 s: see 'flowing after') --"
 "$bin/audio_onset_bench" device "$rounds" 2>&1 | quiet
 echo "-- with a capture of the sink's monitor running beside it --"

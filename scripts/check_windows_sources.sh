@@ -3,9 +3,9 @@
 # only builds on Windows cannot break unseen on Linux. Compile only: nothing is linked or run.
 # C++ sources get the project's warnings as errors; resource scripts go through windres.
 #
-# Usage: check_windows_sources.sh [--qt QT_INCLUDE_DIR] SOURCE_ROOT LIST_FILE [-IDIR ...]
-#   LIST_FILE names one source per line, relative to SOURCE_ROOT (.cpp or .rc);
-#   blank lines and text after '#' are ignored. -I directories apply to both compilers.
+# Usage: check_windows_sources.sh [--qt QT_INCLUDE_DIR] [-IDIR ...] SOURCE...
+#   SOURCE: a .cpp or .rc file (the build names them in runner/CMakeLists.txt).
+#   -I directories apply to both compilers.
 #   --qt: the sources use Qt; there is no Qt for Windows here, so they are only parsed
 #   (-fsyntax-only) against the host's Qt headers, which still catches misused Windows and
 #   Qt interfaces.
@@ -16,14 +16,15 @@ if [ "${1:-}" = "--qt" ]; then
   qt_include=${2:?"--qt needs the Qt include directory"}
   shift 2
 fi
-if [ $# -lt 2 ]; then
-  echo "usage: $0 [--qt QT_INCLUDE_DIR] SOURCE_ROOT LIST_FILE [-IDIR ...]" >&2
+includes=()
+while [ $# -gt 0 ] && [ "${1#-I}" != "$1" ]; do
+  includes+=("$1")
+  shift
+done
+if [ $# -eq 0 ]; then
+  echo "usage: $0 [--qt QT_INCLUDE_DIR] [-IDIR ...] SOURCE..." >&2
   exit 2
 fi
-root=$1
-list=$2
-shift 2
-includes=("-I$root" "$@")
 
 cxx=${MINGW_CXX:-x86_64-w64-mingw32-g++}
 windres=${MINGW_WINDRES:-x86_64-w64-mingw32-windres}
@@ -49,12 +50,8 @@ trap 'rm -rf "$work"' EXIT
 
 checked=0
 failed=0
-while IFS= read -r line || [ -n "$line" ]; do
-  path=${line%%#*}
-  path=${path#"${path%%[![:space:]]*}"}
-  path=${path%"${path##*[![:space:]]}"}
-  [ -z "$path" ] && continue
-  source="$root/$path"
+for source in "$@"; do
+  path=$source
   out="$work/$checked"
   checked=$((checked + 1))
   if [ ! -f "$source" ]; then
@@ -77,11 +74,7 @@ while IFS= read -r line || [ -n "$line" ]; do
     echo "FAIL $path"
     failed=$((failed + 1))
   fi
-done < "$list"
+done
 
-if [ "$checked" -eq 0 ]; then
-  echo "check_windows_sources: $list names no sources" >&2
-  exit 1
-fi
 echo "$((checked - failed)) of $checked Windows sources compile"
 [ "$failed" -eq 0 ]

@@ -7,7 +7,10 @@ bash scripts/setup.sh
 cmake --preset release >/dev/null
 cmake --build --preset release --target quib
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  echo "run: no display found; starting quib on a virtual display (Xvfb :77)"
-  exec xvfb-run --server-num=77 --server-args="-screen 0 1920x1080x24" ./build/release/runner/quib "$@"
+  source scripts/test_services.sh
+  start_xvfb 77
+  echo "run: no display found; starting quib on a virtual display (Xvfb $DISPLAY)"
+  ./build/release/runner/quib "$@"
+  exit
 fi
 exec ./build/release/runner/quib "$@"

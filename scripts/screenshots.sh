@@ -11,21 +11,17 @@ bash scripts/setup.sh
 cmake --preset release >/dev/null
 cmake --build --preset release --target quib xtest_motion >/dev/null
 
-display=70
-while [ -e "/tmp/.X${display}-lock" ] || [ -e "/tmp/.X11-unix/X${display}" ]; do display=$((display + 1)); done
+source scripts/test_services.sh
 data=$(mktemp -d /tmp/quib-shots.XXXXXX)
-Xvfb ":${display}" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
 quib_pid=""
 cleanup() {
   [ -n "$quib_pid" ] && kill "$quib_pid" 2>/dev/null || true
-  kill "$xvfb" 2>/dev/null || true
-  wait 2>/dev/null || true
+  wait "$quib_pid" 2>/dev/null || true
+  stop_services
   rm -rf "$data"
 }
 trap cleanup EXIT
-for _ in $(seq 1 100); do [ -e "/tmp/.X11-unix/X${display}" ] && break; sleep 0.05; done
-export DISPLAY=":${display}"
+start_xvfb 70
 
 XDG_DATA_HOME="$data" XDG_CONFIG_HOME="$data" SDL_AUDIODRIVER=dummy ./build/release/runner/quib >"$data/quib.log" 2>&1 &
 quib_pid=$!

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   # build
-  cmake ninja-build g++ pkg-config
+  cmake ninja-build g++ pkg-config ccache
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
   libsqlitecpp-dev libsqlite3-dev libsdl2-dev
   libx11-dev libxi-dev libxtst-dev libxcb1-dev
@@ -16,6 +16,8 @@ packages=(
   xvfb xauth x11-utils xdotool imagemagick
   pulseaudio pulseaudio-utils sox openssl python3
   mingw-w64
+  # the format check
+  clang-format
   # reading and driving the app through AT-SPI, as assistive technology does
   dbus at-spi2-core python3-gi gir1.2-atspi-2.0
 )

@@ -1,11 +1,31 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds QUIB with its tests and runs every test:
-# unit, widget (offscreen), end-to-end (Xvfb, PulseAudio null sink) and the
-# Windows-only sources compiled with MinGW-w64. Benchmarks are built, not run
-# (scripts/bench.sh runs them).
+# Installs what is missing, then builds and tests QUIB three times:
+#   ci    warnings are errors; every test: unit, widget (offscreen), end-to-end (Xvfb,
+#         PulseAudio null sink), the Windows-only sources compiled with MinGW-w64 and the
+#         format check. Benchmarks are built, not run (scripts/bench.sh runs them).
+#   asan  AddressSanitizer + UndefinedBehaviorSanitizer: the unit and widget tests.
+#   tsan  ThreadSanitizer: the tests whose code runs threads of its own (settings store
+#         worker, audio engine).
+# Every run goes on after a failure; the exit code is non-zero when any test failed.
+# Extra arguments go to each ctest run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
-cmake --preset release
-cmake --build --preset release
-exec bash scripts/with_test_services.sh ctest --preset release "$@"
+
+launcher=()
+if command -v ccache >/dev/null; then
+  launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+
+failed=()
+for preset in ci asan tsan; do
+  echo "== $preset =="
+  cmake --preset "$preset" "${launcher[@]}" >/dev/null
+  cmake --build --preset "$preset"
+  bash scripts/with_test_services.sh ctest --preset "$preset" "$@" || failed+=("$preset")
+done
+if [ ${#failed[@]} -ne 0 ]; then
+  echo "test: failures in: ${failed[*]}"
+  exit 1
+fi
+echo "test: all passed"

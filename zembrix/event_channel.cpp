@@ -86,8 +86,8 @@ void EventChannel::setStreamHandler(StreamHandler handler) {
             const std::uint64_t id = state->nextListener++;
             state->currentListener = id;
             if (handler.onListen) {
-                error = handler.onListen(call->arguments,
-                                         std::make_unique<ChannelEventSink>(messenger, name, state, id));
+                error =
+                    handler.onListen(call->arguments, std::make_unique<ChannelEventSink>(messenger, name, state, id));
             }
             if (error) state->currentListener = 0;
         } else if (call->method == "cancel") {

@@ -20,10 +20,10 @@ public:
     void send(const QString& channel, ByteBuffer message, Reply reply) override {
         Endpoint* peer = m_peer;
         QPointer<QObject> replyTarget = m_dispatcher.get();
-        post(peer->m_dispatcher.get(), [peer, channel, message = std::move(message), reply = std::move(reply),
-                                        replyTarget]() mutable {
-            peer->deliver(channel, message, std::move(reply), replyTarget);
-        });
+        post(peer->m_dispatcher.get(),
+             [peer, channel, message = std::move(message), reply = std::move(reply), replyTarget]() mutable {
+                 peer->deliver(channel, message, std::move(reply), replyTarget);
+             });
     }
 
     HandlerId setMessageHandler(const QString& channel, Handler handler) override {

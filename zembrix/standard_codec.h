@@ -28,8 +28,8 @@ struct MethodResponse {
     enum class Kind { success, error, notImplemented, noHandler };
 
     Kind kind = Kind::success;
-    EncodableValue value;   // success
-    MethodError error;      // error; for noHandler and undecodable replies a readable code and message
+    EncodableValue value;  // success
+    MethodError error;     // error; for noHandler and undecodable replies a readable code and message
 
     static MethodResponse success(EncodableValue value = {});
     static MethodResponse failure(std::string code, std::string message, EncodableValue details = {});

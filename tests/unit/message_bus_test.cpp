@@ -301,6 +301,34 @@ TEST_F(MessageBusTest, RelistenReplacesTheSinkAndAnOldSubscriptionCannotCancelTh
     EXPECT_EQ(stream.log, (std::vector<std::string>{"listen", "listen", "cancel"}));
 }
 
+// Which subscription is current belongs to the messenger: a listen through another
+// channel object supersedes it too, and a second bus is a world of its own.
+TEST_F(MessageBusTest, SupersedingFollowsTheMessengerNotTheChannelObject) {
+    RecordingStream stream(bus.platformSide());
+    MessageBus otherBus;
+    RecordingStream otherStream(otherBus.platformSide());
+    int oldEvents = 0;
+    int newEvents = 0;
+    auto old = EventChannel(bus.appSide(), QStringLiteral("quib/raw_mouse_events"))
+                   .listen(nullptr, [&](const EncodableValue&) { ++oldEvents; });
+    auto other = EventChannel(otherBus.appSide(), QStringLiteral("quib/raw_mouse_events")).listen(nullptr, {});
+    auto current = EventChannel(bus.appSide(), QStringLiteral("quib/raw_mouse_events"))
+                       .listen(nullptr, [&](const EncodableValue&) { ++newEvents; });
+    deliver();
+    old.reset();
+    ASSERT_EQ(stream.sinks.size(), 2u);
+    stream.sinks[1]->success(std::int32_t{1});
+    deliver();
+    EXPECT_EQ(oldEvents, 0);
+    EXPECT_EQ(newEvents, 1);
+    EXPECT_EQ(stream.log, (std::vector<std::string>{"listen", "listen"}));
+
+    other.reset();  // the only subscription on its bus: cancelled there, nothing sent here
+    deliver();
+    EXPECT_EQ(otherStream.log, (std::vector<std::string>{"listen", "cancel"}));
+    EXPECT_EQ(stream.log, (std::vector<std::string>{"listen", "listen"}));
+}
+
 TEST_F(MessageBusTest, RefusedOrUnhandledListenReachesOnError) {
     EventChannel app(bus.appSide(), QStringLiteral("quib/raw_mouse_events"));
     std::vector<std::string> errors;
