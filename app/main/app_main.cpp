@@ -44,7 +44,9 @@ void registerPlatformServices(AppServices& services) {
 
 }  // namespace
 
-void main(zembrix::Engine& engine, const QStringList& /*arguments*/) {
+void main(zembrix::Engine& engine, const QStringList& arguments) { main(engine, arguments, {}); }
+
+void main(zembrix::Engine& engine, const QStringList& /*arguments*/, const std::function<void(AppServices&)>& adjust) {
     AppServices services;
     services.stopwatch = &engine.stopwatch();
     services.scheduler = &engine.scheduler();
@@ -71,6 +73,7 @@ void main(zembrix::Engine& engine, const QStringList& /*arguments*/) {
     // One raw mouse service for the process; it lives as long as the root widget.
     auto* rawMouse = new RawMouseService(engine.messageBus().appSide(), engine.stopwatch());
     services.rawMouse = rawMouse;
+    if (adjust) adjust(services);
     auto* root = new QuibApp(std::move(services));
     rawMouse->setParent(root);
     QObject::connect(root, &QObject::destroyed, [http] { delete http; });

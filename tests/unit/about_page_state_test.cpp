@@ -1,5 +1,6 @@
 #include "app/pages/about/about_page_state.h"
 
+#include <QCoreApplication>
 #include <QtCore/qnamespace.h>
 #include <gtest/gtest.h>
 
@@ -11,12 +12,21 @@
 #include "tests/support/fake_http_client.h"
 #include "tests/support/fake_url_launcher.h"
 #include "tests/support/qstring_printer.h"
+#include "zembrix/platform_services.h"
 
 namespace quib::about {
 namespace {
 
 using testing::FakeHttpClient;
 using testing::FakeUrlLauncher;
+
+TEST(ApplicationVersion, IsTheReleaseWithoutTheProductVersionsBuildNumber) {
+    const QString before = QCoreApplication::applicationVersion();
+    QCoreApplication::setApplicationVersion(QStringLiteral(QUIB_VERSION_TEXT));
+    EXPECT_EQ(QStringLiteral(QUIB_VERSION_TEXT), QStringLiteral("0.1.2+1"));
+    EXPECT_EQ(zembrix::applicationVersion(), QStringLiteral("0.1.2"));
+    QCoreApplication::setApplicationVersion(before);
+}
 
 TEST(ParseVersion, ReadsTheNumericCoreOfAVersionText) {
     constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
