@@ -14,9 +14,12 @@ read again for every request so that a test can add routes while the server runs
              "body_latin1": "text",               # sent as Latin-1, or
              "body_size": 2097152,                # that many spaces
              "announce_length": true,             # send Content-Length (default true)
+             "delay": 1.5,                        # wait that many seconds first
              "hang": true}}                       # read the request, never answer
 
 Unknown paths get 404. The server runs until it is terminated.
+
+Scripts can import this file and use RunningServer, which starts it as a child process.
 """
 
 import http.server
@@ -26,6 +29,7 @@ import ssl
 import subprocess
 import sys
 import threading
+import time
 
 
 def make_certificates(directory):
@@ -65,6 +69,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if route.get("hang"):
             self.hang_forever.wait()
             return
+        if route.get("delay"):
+            time.sleep(float(route["delay"]))
         if "body_latin1" in route:
             body = route["body_latin1"].encode("latin-1")
         elif "body_size" in route:
@@ -84,6 +90,37 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
     def log_message(self, format, *args):
         pass
+
+
+class RunningServer:
+    """This server as a child process, for test scripts: routes are set with set_routes()."""
+
+    def __init__(self, directory):
+        self.directory = directory
+        self.routes_file = os.path.join(directory, "routes.json")
+        self.ca_file = os.path.join(directory, "ca.pem")
+        self.set_routes({})
+        self.process = subprocess.Popen([sys.executable, os.path.abspath(__file__), directory, self.routes_file],
+                                        stdout=subprocess.PIPE, text=True)
+        line = self.process.stdout.readline()
+        if not line.startswith("PORT "):
+            self.stop()
+            raise RuntimeError("the HTTPS test server did not start")
+        self.port = int(line.split()[1])
+        # Keeps reading the request lines, so that the pipe never fills.
+        threading.Thread(target=self.process.stdout.read, daemon=True).start()
+
+    def url(self, path):
+        return f"https://127.0.0.1:{self.port}{path}"
+
+    def set_routes(self, routes):
+        with open(self.routes_file + ".new", "w", encoding="utf-8") as f:
+            json.dump(routes, f)
+        os.replace(self.routes_file + ".new", self.routes_file)
+
+    def stop(self):
+        self.process.terminate()
+        self.process.wait(10)
 
 
 def main():
