@@ -101,7 +101,6 @@ public:
     std::int64_t stimulusAtMicros() const { return m_stimulusAtMicros; }
     bool onsetPending() const { return m_onsetPending; }
     bool hasBeepSource() const { return m_beepSource.has_value(); }
-    bool isDisposed() const { return m_disposed; }
 
     std::vector<Variant> activeVariants() const;
     Variant currentVariant() const;
