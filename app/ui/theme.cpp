@@ -82,6 +82,16 @@ QString textButtonSheet() {
         .arg(css(kPrimaryLight), css(white(14)), css(white(28)));
 }
 
+QString linkButtonSheet() {
+    return QStringLiteral(
+               "QPushButton { background: transparent; color: %1; border: none; border-radius: 6px;"
+               " padding: 2px 4px; font-size: 14px; font-weight: 500; text-align: left; }"
+               "QPushButton:hover { text-decoration: underline; background: %2; }"
+               "QPushButton:pressed { background: %3; }"
+               "QPushButton:focus { text-decoration: underline; }")
+        .arg(css(kPrimaryLight), css(white(10)), css(white(22)));
+}
+
 QString chipSheet(const ChipStyle& style) {
     return QStringLiteral(
                "QPushButton { background: %1; color: white; border: 1px solid %2; border-radius: 17px;"
