@@ -44,7 +44,7 @@ QPushButton* makeTextButton(const QString& text, const QString& icon, QWidget* p
 
 BusyButton::BusyButton(const QString& text, const theme::FilledButtonStyle& style, QWidget* parent)
     : QPushButton(text, parent), m_label(text) {
-    setStyleSheet(theme::filledButtonSheet(style));
+    setStyleSheet(theme::busyButtonSheet(style));
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
     setAccessibleName(text);

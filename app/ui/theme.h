@@ -214,6 +214,8 @@ BadgeStyle statusBox(const QColor& outcome);
 
 QString labelSheet(const QColor& color);
 QString filledButtonSheet(const FilledButtonStyle& style);
+// A filled button that is disabled only while it is busy: it keeps a faint fill of its colour.
+QString busyButtonSheet(const FilledButtonStyle& style);
 QString outlinedButtonSheet();
 QString textButtonSheet();
 // An address inside running text: light accent, underlined while hovered or focused.
