@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Starts quib under Xvfb, opens each screen and writes one PNG per screen.
-#   bash scripts/screenshots.sh [output-dir]     (default: screenshots/)
+#   bash scripts/screenshots.sh [output-dir] [about]     (default: screenshots/)
+# The about screen's states (opened, checking, up to date, new version with history,
+# error) go to <output-dir>/about/, the update check answered by our HTTPS test server
+# on 127.0.0.1; with "about" only those are taken.
 # Builds first when needed. Positions are in window coordinates of the
 # 1280 x 800 window; steps for a screen's inner views sit beside its entry below.
 set -euo pipefail
@@ -9,37 +12,41 @@ out=$(realpath -m "${1:-screenshots}")
 mkdir -p "$out"
 bash scripts/setup.sh
 cmake --preset release >/dev/null
-cmake --build --preset release --target quib xtest_motion >/dev/null
+cmake --build --preset release --target quib xtest_motion quib_test_host >/dev/null
+only=${2:-}
 
 source scripts/test_services.sh
 data=$(mktemp -d /tmp/quib-shots.XXXXXX)
 quib_pid=""
+server_pid=""
 cleanup() {
   [ -n "$quib_pid" ] && kill "$quib_pid" 2>/dev/null || true
-  wait "$quib_pid" 2>/dev/null || true
+  [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null || true
+  wait 2>/dev/null || true
   stop_services
   rm -rf "$data"
 }
 trap cleanup EXIT
 start_xvfb 70
 
-XDG_DATA_HOME="$data" XDG_CONFIG_HOME="$data" SDL_AUDIODRIVER=dummy ./build/release/runner/quib >"$data/quib.log" 2>&1 &
-quib_pid=$!
-window=""
-for _ in $(seq 1 200); do
-  window=$(xdotool search --onlyvisible --name '^quib$' 2>/dev/null | head -1 || true)
-  [ -n "$window" ] && break
-  sleep 0.05
-done
-[ -n "$window" ] || { echo "screenshots: quib did not open its window" >&2; cat "$data/quib.log" >&2; exit 1; }
-eval "$(xdotool getwindowgeometry --shell "$window")"   # X, Y, WIDTH, HEIGHT
+# Starts the program with its arguments and finds its window (X, Y, WIDTH, HEIGHT).
+start_app() {
+  XDG_DATA_HOME="$data" XDG_CONFIG_HOME="$data" SDL_AUDIODRIVER=dummy "$@" >"$data/quib.log" 2>&1 &
+  quib_pid=$!
+  window=""
+  for _ in $(seq 1 200); do
+    window=$(xdotool search --onlyvisible --pid "$quib_pid" --name '^quib$' 2>/dev/null | head -1 || true)
+    [ -n "$window" ] && break
+    sleep 0.05
+  done
+  [ -n "$window" ] || { echo "screenshots: quib did not open its window" >&2; cat "$data/quib.log" >&2; exit 1; }
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+}
+stop_app() { kill "$quib_pid"; wait "$quib_pid" 2>/dev/null || true; quib_pid=""; }
 
 click() { xdotool mousemove $((X + $1)) $((Y + $2)) click 1; sleep "${3:-0.6}"; }
 key() { xdotool key --window "$window" "$1"; sleep "${2:-0.6}"; }
 shot() { import -window "$window" "$out/$1.png"; echo "$out/$1.png"; }
-
-sleep 1.0
-shot home
 # Card buttons (OPEN) and the two buttons at the top right, at 1280 x 800.
 open_latency() { click 163 496; }
 open_memory() { click 481 496; }
@@ -47,6 +54,51 @@ open_precision() { click 799 496; }
 open_polling() { click 1117 496; }
 open_settings() { click 1134 42; }
 open_about() { click 1225 42; }
+
+about_states() {
+  # Our HTTPS test server with a certificate authority made for this run, which only the
+  # test host trusts; it reads its routes again for every request.
+  server_dir="$data/server"
+  mkdir -p "$server_dir" "$out/about"
+  routes() { printf '%s' "$1" >"$server_dir/routes.new"; mv "$server_dir/routes.new" "$server_dir/routes.json"; }
+  routes '{}'
+  python3 tests/support/https_test_server.py "$server_dir" "$server_dir/routes.json" >"$server_dir/log" &
+  server_pid=$!
+  for _ in $(seq 1 300); do grep -q '^PORT ' "$server_dir/log" && break; sleep 0.1; done
+  port=$(sed -n 's/^PORT //p' "$server_dir/log")
+  [ -n "$port" ] || { echo "screenshots: the HTTPS test server did not start" >&2; exit 1; }
+  start_app ./build/release/tests/e2e/quib_test_host \
+    --manifest-url "https://127.0.0.1:$port/apps/quib/quib_versions.json" --trust-ca "$server_dir/ca.pem"
+  sleep 1.0
+  manifest() {
+    routes "{\"/apps/quib/quib_versions.json\": {\"headers\": {\"Content-Type\": \"application/json\"},
+      \"delay\": ${2:-0}, \"body\": $(printf '%s' "$1" | python3 -c 'import json, sys; print(json.dumps(sys.stdin.read()))')}}"
+  }
+  check() { click 518 574 0.1; xdotool mousemove $((X + 1200)) $((Y + 700)); sleep "${1:-1.2}"; }
+  history='"changelog": {"0.1.0": "First release: latency, polling rate, precision and memory tests.",
+    "0.1.2": "Update check, version history and links on the about screen.",
+    "0.1.1": "Audio sample rate and buffer size in the settings, kept between starts."}'
+
+  open_about; sleep 0.6; shot about/about-opened
+  manifest '{"linux": {"version": "0.1.2"}}' 3
+  check 0.8; shot about/about-checking; sleep 3.0; shot about/about-up-to-date
+  manifest "{$history, \"linux\": {\"version\": \"0.1.3\", \"url\": \"https://zarvo.example.com/quib/0.1.3\"}}"
+  # Scrolled down so that the status line and the whole history show.
+  check; xdotool mousemove $((X + 640)) $((Y + 400)) click 5 click 5 click 5 click 5 click 5; sleep 0.5
+  xdotool mousemove $((X + 1200)) $((Y + 700)); sleep 0.3; shot about/about-new-version
+  xdotool mousemove $((X + 640)) $((Y + 400)) click 4 click 4 click 4 click 4 click 4; sleep 0.3
+  routes '{}'
+  check; shot about/about-error
+  stop_app
+}
+if [ "$only" = "about" ]; then
+  about_states
+  exit 0
+fi
+
+start_app ./build/release/runner/quib
+sleep 1.0
+shot home
 
 open_latency; shot latency_idle; key Escape
 open_memory; shot memory_setup; key Escape
@@ -66,3 +118,6 @@ open_about; sleep 0.5; shot about; key Escape
 # The narrowest window: cards in one column, footer in one row.
 xdotool windowsize "$window" 600 500; sleep 0.8
 shot home_narrow
+stop_app
+
+about_states

@@ -6,9 +6,14 @@
 #include <QStandardPaths>
 #include <stdexcept>
 
+#include "zembrix/scheme_handlers.h"
+
 namespace zembrix {
 
-QString applicationVersion() { return QCoreApplication::applicationVersion(); }
+QString applicationVersion() {
+    // The product version may carry a build number after '+' (0.1.2+1); the release is before it.
+    return QCoreApplication::applicationVersion().section(u'+', 0, 0);
+}
 
 QString applicationDataDirectory() {
     const QString path = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
@@ -20,11 +25,9 @@ QString applicationDataDirectory() {
 }
 
 bool DesktopUrlLauncher::canLaunch(const QUrl& url) const {
-    if (!url.isValid()) return false;
-    const QString scheme = url.scheme();
-    return scheme == u"https" || scheme == u"http" || scheme == u"mailto";
+    return url.isValid() && !url.scheme().isEmpty() && systemHasSchemeHandler(url.scheme());
 }
 
-bool DesktopUrlLauncher::launch(const QUrl& url) { return canLaunch(url) && QDesktopServices::openUrl(url); }
+bool DesktopUrlLauncher::launch(const QUrl& url) { return QDesktopServices::openUrl(url); }
 
 }  // namespace zembrix

@@ -6,7 +6,8 @@
 
 namespace zembrix {
 
-// The running application's version text (set by the runner at start-up).
+// The running application's release version (set by the runner at start-up), without the
+// build number that the product version adds after '+'.
 QString applicationVersion();
 
 // The per-user application-data directory, created when missing. Throws
@@ -21,6 +22,8 @@ public:
     virtual bool launch(const QUrl& url) = 0;
 };
 
+// Can open an address when the system has an application for its scheme; opens it
+// through QDesktopServices.
 class DesktopUrlLauncher final : public UrlLauncher {
 public:
     bool canLaunch(const QUrl& url) const override;

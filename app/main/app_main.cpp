@@ -11,6 +11,7 @@
 #include "app/ui/theme.h"
 #include "zembrix/console.h"
 #include "zembrix/engine.h"
+#include "zembrix/https_client.h"
 #include "zembrix/platform_services.h"
 #include "zembrix/sdl_audio_engine.h"
 #include "zembrix/window_manager.h"
@@ -39,7 +40,9 @@ void registerPlatformServices(AppServices& services) {
 
 }  // namespace
 
-void main(zembrix::Engine& engine, const QStringList& /*arguments*/) {
+void main(zembrix::Engine& engine, const QStringList& arguments) { main(engine, arguments, {}); }
+
+void main(zembrix::Engine& engine, const QStringList& /*arguments*/, const std::function<void(AppServices&)>& adjust) {
     if (auto* application = qobject_cast<QApplication*>(QCoreApplication::instance())) theme::apply(*application);
 
     AppServices services;
@@ -61,12 +64,17 @@ void main(zembrix::Engine& engine, const QStringList& /*arguments*/) {
     // at the first request, the engine its device when a screen starts it.
     services.settings = &sharedSettingsStore();
     services.audio = &zembrix::SdlAudioEngine::shared();
+    // HTTPS for the update check; it goes with the root widget, after the screens.
+    auto* http = new zembrix::NetworkHttpClient(engine.scheduler());
+    services.http = http;
 
     // One raw mouse service for the process; it lives as long as the root widget.
     auto* rawMouse = new RawMouseService(engine.messageBus().appSide(), engine.stopwatch());
     services.rawMouse = rawMouse;
+    if (adjust) adjust(services);
     auto* root = new QuibApp(std::move(services));
     rawMouse->setParent(root);
+    QObject::connect(root, &QObject::destroyed, [http] { delete http; });
     engine.setRootWidget(root);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QStringList>
+#include <functional>
 
 namespace zembrix {
 class Engine;
@@ -12,5 +13,11 @@ namespace quib {
 // starts the user interface in the engine. Returns once the interface is started.
 // The arguments are accepted and not read.
 void main(zembrix::Engine& engine, const QStringList& arguments);
+
+struct AppServices;
+
+// The same start-up for test hosts: `adjust` may replace services (a test server's address
+// and certificate for the update check) before the first screen is made.
+void main(zembrix::Engine& engine, const QStringList& arguments, const std::function<void(AppServices&)>& adjust);
 
 }  // namespace quib

@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include "app/pages/about/about_page.h"
 #include "app/pages/home/home_page.h"
 #include "app/pages/interim/interim_page.h"
 #include "app/pages/latency/latency_page.h"
@@ -41,7 +42,8 @@ void QuibApp::addRoutes() {
     };
     interim("/precision", "Precision Test", testScreenShortcuts());
     interim("/memory", "Simple Memory Test", testScreenShortcuts());
-    interim("/about", "About", backOnlyShortcuts());
+    m_navigator->addRoute(QStringLiteral("/about"),
+                          [&services](zembrix::Navigator& nav) { return new AboutPage(nav, services); });
 }
 
 void QuibApp::paintEvent(QPaintEvent*) {

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/services/maker_links.h"
 #include "zembrix/frame_timings.h"
 #include "zembrix/platform_info.h"
 #include "zembrix/random.h"
@@ -11,6 +12,7 @@
 
 namespace zembrix {
 class AudioEngine;
+class HttpClient;
 class UrlLauncher;
 }  // namespace zembrix
 
@@ -28,6 +30,8 @@ struct AppServices {
     std::function<std::unique_ptr<zembrix::Random>()> makeRandom;
     zembrix::PlatformInfo platform;
     zembrix::UrlLauncher* urlLauncher = nullptr;
+    zembrix::HttpClient* http = nullptr;
+    MakerLinks maker = MakerLinks::fromBuildSettings();
     zembrix::AudioEngine* audio = nullptr;
     SettingsStore* settings = nullptr;
     RawMouseService* rawMouse = nullptr;

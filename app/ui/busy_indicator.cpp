@@ -2,13 +2,15 @@
 
 #include <QPainter>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/ui/theme.h"
 
 namespace quib::ui {
 
-BusyIndicator::BusyIndicator(QWidget* parent) : QWidget(parent) {
-    setFixedSize(44, 44);
+BusyIndicator::BusyIndicator(QWidget* parent, int size, QColor color)
+    : QWidget(parent), m_color(color.isValid() ? color : theme::kSeed) {
+    setFixedSize(size, size);
     setAccessibleName(QStringLiteral("Loading"));
     m_ticker.setInterval(16);
     connect(&m_ticker, &QTimer::timeout, this, [this] {
@@ -30,10 +32,12 @@ void BusyIndicator::hideEvent(QHideEvent* event) {
 void BusyIndicator::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF ring = QRectF(rect()).adjusted(4, 4, -4, -4);
-    painter.setPen(QPen(theme::white(20), 4));
+    // The ring's width follows the size: 4 px at the default 44 px.
+    const double pen = std::max(2.0, width() / 11.0);
+    const QRectF ring = QRectF(rect()).adjusted(pen, pen, -pen, -pen);
+    painter.setPen(QPen(theme::white(20), pen));
     painter.drawEllipse(ring);
-    painter.setPen(QPen(theme::kSeed, 4, Qt::SolidLine, Qt::RoundCap));
+    painter.setPen(QPen(m_color, pen, Qt::SolidLine, Qt::RoundCap));
     // Qt angles are in 1/16 degree, counter-clockwise; turn clockwise.
     painter.drawArc(ring, -m_angle * 16, 100 * 16);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QTimer>
 #include <QWidget>
 
@@ -11,7 +12,9 @@ class BusyIndicator final : public QWidget {
     Q_OBJECT
 
 public:
-    explicit BusyIndicator(QWidget* parent = nullptr);
+    static constexpr int kDefaultSize = 44;
+
+    explicit BusyIndicator(QWidget* parent = nullptr, int size = kDefaultSize, QColor color = QColor());
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -19,6 +22,7 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    QColor m_color;
     QTimer m_ticker;
     int m_angle = 0;
 };

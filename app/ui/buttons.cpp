@@ -1,5 +1,6 @@
 #include "app/ui/buttons.h"
 
+#include "app/ui/busy_indicator.h"
 #include "app/ui/material_icon.h"
 
 namespace quib::ui {
@@ -38,6 +39,40 @@ QPushButton* makeTextButton(const QString& text, const QString& icon, QWidget* p
         button->setIcon(materialIcon(icon, theme::kPrimaryLight));
         button->setIconSize(QSize(18, 18));
     }
+    return button;
+}
+
+BusyButton::BusyButton(const QString& text, const theme::FilledButtonStyle& style, QWidget* parent)
+    : QPushButton(text, parent), m_label(text) {
+    setStyleSheet(theme::busyButtonSheet(style));
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
+    setAccessibleName(text);
+    if (style.minHeight > 0) setMinimumHeight(style.minHeight);
+    if (style.minWidth > 0) setMinimumWidth(style.minWidth);
+    // The size the label needs, kept while the label is away.
+    ensurePolished();
+    setMinimumSize(minimumSize().expandedTo(sizeHint()));
+    m_indicator = new BusyIndicator(this, style.iconSize, style.text);
+    m_indicator->hide();
+}
+
+void BusyButton::setBusy(bool busy) {
+    if (busy == m_busy) return;
+    m_busy = busy;
+    setText(busy ? QString() : m_label);
+    setEnabled(!busy);
+    m_indicator->setVisible(busy);
+}
+
+void BusyButton::resizeEvent(QResizeEvent* event) {
+    QPushButton::resizeEvent(event);
+    m_indicator->move((width() - m_indicator->width()) / 2, (height() - m_indicator->height()) / 2);
+}
+
+QPushButton* makeLinkButton(const QString& text, QWidget* parent) {
+    QPushButton* button = makeButton(text, theme::linkButtonSheet(), parent);
+    button->setAccessibleName(text);
     return button;
 }
 

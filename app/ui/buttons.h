@@ -15,4 +15,30 @@ QPushButton* makeOutlinedButton(const QString& text, QWidget* parent = nullptr);
 // A borderless button in the light accent, with an optional icon.
 QPushButton* makeTextButton(const QString& text, const QString& icon, QWidget* parent = nullptr);
 
+class BusyIndicator;
+
+// A filled button that shows a small busy indicator instead of its label while the work it
+// started runs. It is disabled meanwhile and keeps its size; its accessible name stays its label.
+class BusyButton final : public QPushButton {
+    Q_OBJECT
+
+public:
+    BusyButton(const QString& text, const theme::FilledButtonStyle& style, QWidget* parent = nullptr);
+    void setBusy(bool busy);
+    bool isBusy() const { return m_busy; }
+    BusyIndicator* indicator() const { return m_indicator; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QString m_label;
+    BusyIndicator* m_indicator = nullptr;
+    bool m_busy = false;
+};
+
+// An address shown inside running text (an e-mail address, a web page); its accessible
+// name is the address as shown.
+QPushButton* makeLinkButton(const QString& text, QWidget* parent = nullptr);
+
 }  // namespace quib::ui

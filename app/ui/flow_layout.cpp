@@ -4,7 +4,8 @@
 
 namespace quib::ui {
 
-CenteredFlowLayout::CenteredFlowLayout(int spacing, QWidget* parent) : QLayout(parent), m_spacing(spacing) {
+CenteredFlowLayout::CenteredFlowLayout(int spacing, QWidget* parent, Qt::Alignment rowAlignment)
+    : QLayout(parent), m_spacing(spacing), m_rowAlignment(rowAlignment) {
     setContentsMargins(0, 0, 0, 0);
 }
 
@@ -63,7 +64,8 @@ int CenteredFlowLayout::arrange(const QRect& rect, bool apply) const {
             ++last;
         }
         if (apply) {
-            int x = rect.x() + std::max(0, (rect.width() - rowWidth) / 2);
+            const int free = std::max(0, rect.width() - rowWidth);
+            int x = rect.x() + (m_rowAlignment.testFlag(Qt::AlignLeft) ? 0 : free / 2);
             for (std::size_t i = first; i <= last; ++i) {
                 const QSize size = m_items[i]->sizeHint();
                 m_items[i]->setGeometry(QRect(QPoint(x, y), QSize(size.width(), rowHeight)));

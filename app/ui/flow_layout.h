@@ -5,10 +5,11 @@
 
 namespace quib::ui {
 
-// Lays its items out left to right, wrapping onto new rows, each row centred.
+// Lays its items out left to right, wrapping onto new rows, each row centred (or, with
+// Qt::AlignLeft, starting at the left edge, as the words of a paragraph do).
 class CenteredFlowLayout final : public QLayout {
 public:
-    explicit CenteredFlowLayout(int spacing, QWidget* parent = nullptr);
+    explicit CenteredFlowLayout(int spacing, QWidget* parent = nullptr, Qt::Alignment rowAlignment = Qt::AlignHCenter);
     ~CenteredFlowLayout() override;
     Q_DISABLE_COPY_MOVE(CenteredFlowLayout)
 
@@ -27,6 +28,7 @@ private:
     int arrange(const QRect& rect, bool apply) const;
 
     int m_spacing;
+    Qt::Alignment m_rowAlignment;
     std::vector<QLayoutItem*> m_items;
 };
 

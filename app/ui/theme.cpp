@@ -63,6 +63,12 @@ QString filledButtonSheet(const FilledButtonStyle& style) {
         .arg(style.fontPixelSize);
 }
 
+QString busyButtonSheet(const FilledButtonStyle& style) {
+    // The later rule wins over the plain disabled look.
+    return filledButtonSheet(style) + QStringLiteral("QPushButton:disabled { background: %1; color: %2; }")
+                                          .arg(css(withAlpha(style.background, 110)), css(style.text));
+}
+
 QString outlinedButtonSheet() {
     return QStringLiteral(
                "QPushButton { background: transparent; color: %1; border: 1px solid %2; border-radius: 17px;"
@@ -80,6 +86,15 @@ QString textButtonSheet() {
                "QPushButton:hover { background: %2; }"
                "QPushButton:pressed { background: %3; }")
         .arg(css(kPrimaryLight), css(white(14)), css(white(28)));
+}
+
+QString linkButtonSheet() {
+    return QStringLiteral(
+               "QPushButton { background: transparent; color: %1; border: none;"
+               " padding: 2px 0px; font-size: 14px; font-weight: 500; text-align: left; }"
+               "QPushButton:hover, QPushButton:focus { text-decoration: underline; }"
+               "QPushButton:pressed { color: %2; }")
+        .arg(css(kPrimaryLight), css(Qt::white));
 }
 
 QString chipSheet(const ChipStyle& style) {

@@ -106,6 +106,12 @@ inline const TextStyle kWarningLine{TextRole::body, 14, QFont::Medium, kWarning}
 inline const TextStyle kStatusText{TextRole::body, 14, QFont::Medium};
 inline const TextStyle kTwoToneLine{TextRole::body, 16, QFont::Medium, Qt::white, 0.0, true};
 
+// The about screen: the status line of the update check (white, or the red accent for an
+// error) and the versions of its history.
+inline const TextStyle kStatusLine{TextRole::body, 13, QFont::Normal, white(180)};
+inline const TextStyle kStatusLineError{TextRole::body, 13, QFont::Normal, withAlpha(kError, 230)};
+inline const TextStyle kVersionLabel{TextRole::heading, 13, QFont::Bold, Qt::white, 0.3};
+
 // Captions: small, dimmed notes.
 inline const TextStyle kCaption{TextRole::caption, 14, QFont::Normal, white(120)};
 inline const TextStyle kHint{TextRole::caption, 14, QFont::Normal, white(140)};
@@ -154,6 +160,8 @@ struct FilledButtonStyle {
 // The large call to action of the latency and polling screens.
 inline const FilledButtonStyle kAccentButton{kSeed, Qt::white, 14, 22, 12, 24, 32, 24, 48, 180};
 inline const FilledButtonStyle kPollingButton{kPollingAccent, Qt::black, 15, 20, 12, 32, 32, 24, 48, 0};
+// The action of a card (the about screen's update check).
+inline const FilledButtonStyle kCardActionButton{kSeed, Qt::white, 14, 18, 10, 22, 22, 20, 40, 190};
 // A filled button on a card in the card's own colour.
 inline FilledButtonStyle cardButton(const QColor& color) { return {color, Qt::black}; }
 
@@ -207,8 +215,12 @@ BadgeStyle statusBox(const QColor& outcome);
 
 QString labelSheet(const QColor& color);
 QString filledButtonSheet(const FilledButtonStyle& style);
+// A filled button that is disabled only while it is busy: it keeps a faint fill of its colour.
+QString busyButtonSheet(const FilledButtonStyle& style);
 QString outlinedButtonSheet();
 QString textButtonSheet();
+// An address inside running text: light accent, underlined while hovered or focused.
+QString linkButtonSheet();
 QString chipSheet(const ChipStyle& style);
 QString cardSheet(const QString& objectName, const CardStyle& style);
 QString badgeSheet(const BadgeStyle& style);

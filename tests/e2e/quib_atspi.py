@@ -61,7 +61,7 @@ def load_atspi():
 class Quib:
     """The running quib process and its accessible tree."""
 
-    def __init__(self, atspi, executable, workdir):
+    def __init__(self, atspi, executable, workdir, arguments=(), environment=None):
         self.atspi = atspi
         env = dict(os.environ)
         env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
@@ -69,8 +69,9 @@ class Quib:
         env["HOME"] = workdir
         env["XDG_DATA_HOME"] = os.path.join(workdir, "data")
         env["XDG_CONFIG_HOME"] = os.path.join(workdir, "config")
+        env.update(environment or {})
         self.log = open(os.path.join(workdir, "quib.log"), "w")
-        self.process = subprocess.Popen([executable], env=env, stdout=self.log, stderr=subprocess.STDOUT)
+        self.process = subprocess.Popen([executable, *arguments], env=env, stdout=self.log, stderr=subprocess.STDOUT)
         self.app = wait_for(self.find_app, 20, "quib on the accessibility bus")
         self.frame = wait_for(lambda: self.app.get_child_at_index(0) if self.app.get_child_count() else None, 10,
                               "quib's window")
