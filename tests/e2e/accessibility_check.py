@@ -45,9 +45,9 @@ def main():
             setup = quib.names()
             for expected in ["PRECISION", "Hit targets as fast and accurately as possible.", "DURATION"]:
                 checks.check(expected in setup, "precision text %r is readable" % expected)
-            chips = named(quib, "push button")
-            checks.check(all(c in chips for c in ["10s", "20s", "30s", "60s", "START"]),
-                         "precision chips and START are named by their text: %s" % chips)
+            chips = named(quib, "check box")  # checkable buttons
+            checks.check(chips == ["10s", "20s", "30s", "60s"], "precision chips are named by their text: %s" % chips)
+            checks.check("START" in named(quib, "push button"), "START is named by its text")
             quib.press("10s")
             quib.press("START")
             empty = wait_for(lambda: "No data recorded." in quib.names() and quib.names(), 15, "the empty results")
