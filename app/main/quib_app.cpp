@@ -8,6 +8,7 @@
 #include "app/pages/interim/interim_page.h"
 #include "app/pages/latency/latency_page.h"
 #include "app/pages/polling/polling_page.h"
+#include "app/pages/precision/precision_page.h"
 #include "app/pages/settings/settings_page.h"
 #include "app/ui/theme.h"
 #include "zembrix/navigator.h"
@@ -32,6 +33,8 @@ void QuibApp::addRoutes() {
                           [&services](zembrix::Navigator& nav) { return new LatencyPage(nav, services); });
     m_navigator->addRoute(QStringLiteral("/polling"),
                           [&services](zembrix::Navigator& nav) { return new PollingPage(nav, services); });
+    m_navigator->addRoute(QStringLiteral("/precision"),
+                          [&services](zembrix::Navigator& nav) { return new PrecisionPage(nav, services); });
     m_navigator->addRoute(QStringLiteral("/settings"),
                           [&services](zembrix::Navigator& nav) { return new SettingsPage(nav, services); });
 
@@ -40,7 +43,6 @@ void QuibApp::addRoutes() {
             return new InterimPage(nav, services, QString::fromLatin1(title), shortcuts);
         });
     };
-    interim("/precision", "Precision Test", testScreenShortcuts());
     interim("/memory", "Simple Memory Test", testScreenShortcuts());
     m_navigator->addRoute(QStringLiteral("/about"),
                           [&services](zembrix::Navigator& nav) { return new AboutPage(nav, services); });

@@ -34,6 +34,10 @@ inline const QColor kPanelRecorded = QColor::fromRgba(0xFF1B5E20);
 // The polling screen's accent.
 inline const QColor kPollingAccent = QColor::fromRgba(0xFF00E5FF);
 
+// The precision screen: targets, hits and its controls in green, misses in red.
+inline const QColor kPrecisionAccent = kSuccess;
+inline const QColor kMiss = QColor::fromRgba(0xFFD32F2F);
+
 inline constexpr const char* kFontFamily = "Roboto";
 inline constexpr const char* kMonoFontFamily = "DejaVu Sans Mono";
 
@@ -77,6 +81,7 @@ inline const TextStyle kBrandTitle{TextRole::title, 72, QFont::Black, Qt::white,
 inline const TextStyle kResultsTitle{TextRole::title, 40, QFont::Black, Qt::white, 4.0};
 inline const TextStyle kVariantTitle{TextRole::title, 36, QFont::Black, Qt::white, 0.5};
 inline const TextStyle kPollingTitle{TextRole::title, 44, QFont::Black, Qt::white, 6.0};
+inline const TextStyle kPrecisionTitle = kPollingTitle;
 inline const TextStyle kPollingResultsTitle{TextRole::title, 20, QFont::Black, white(200), 6.0};
 inline const TextStyle kNotEnoughData{TextRole::title, 32, QFont::Bold, Qt::white};
 inline const TextStyle kPlaceholderTitle{TextRole::title, 32, QFont::Bold, Qt::white, 1.0};
@@ -128,6 +133,9 @@ inline const TextStyle kSampleCount{TextRole::caption, 16, QFont::Normal, white(
 
 // Metric values: the figures a view exists to show.
 inline const TextStyle kStatValue{TextRole::metric, 20, QFont::Bold, Qt::white};
+inline const TextStyle kStatValueGood{TextRole::metric, 20, QFont::Bold, kPrecisionAccent};
+inline const TextStyle kStatValueBad{TextRole::metric, 20, QFont::Bold, kMiss};
+inline const TextStyle kStatValueDim{TextRole::metric, 20, QFont::Bold, white(153)};  // white at 60 %
 inline const TextStyle kHeroMetric{TextRole::metric, 88, QFont::Black, kPollingAccent};
 inline const TextStyle kLiveMetric{TextRole::metric, 52, QFont::Bold, kPollingAccent};
 inline const TextStyle kCountdown{TextRole::metric, 96, QFont::Black, Qt::white};
@@ -162,6 +170,7 @@ inline const FilledButtonStyle kAccentButton{kSeed, Qt::white, 14, 22, 12, 24, 3
 inline const FilledButtonStyle kPollingButton{kPollingAccent, Qt::black, 15, 20, 12, 32, 32, 24, 48, 0};
 // The action of a card (the about screen's update check).
 inline const FilledButtonStyle kCardActionButton{kSeed, Qt::white, 14, 18, 10, 22, 22, 20, 40, 190};
+inline const FilledButtonStyle kPrecisionButton{kPrecisionAccent, Qt::black, 15, 20, 12, 32, 32, 24, 48, 0};
 // A filled button on a card in the card's own colour.
 inline FilledButtonStyle cardButton(const QColor& color) { return {color, Qt::black}; }
 
@@ -172,6 +181,7 @@ struct ChipStyle {
     QColor selectedText;
 };
 inline const ChipStyle kPollingChip{kPollingAccent, Qt::black};
+inline const ChipStyle kPrecisionChip{kPrecisionAccent, Qt::black};
 
 // A check row: its box is filled with the accent when ticked.
 struct CheckRowStyle {

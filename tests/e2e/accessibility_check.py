@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Reads the real quib through AT-SPI, as a screen reader would: every control and
 text on the home screen is exposed with its visible text as its name (no icon
-ligature words), and a button pressed through its accessible action works.
+ligature words), and a button pressed through its accessible action works. The
+precision screen's texts, chips and empty results are read and pressed the same way.
 Exits 77 (skipped) without a display; prints 'N passed, N failed' at the end."""
 
 import argparse
@@ -38,6 +39,24 @@ def main():
                          "the frame-rate readout is readable")
             leaks = [name for name in quib.names() if name in ICON_WORDS]
             checks.check(not leaks, "no icon ligature word is read out: %s" % leaks)
+
+            # The precision screen: its setup texts and chips, and a run with nothing pressed.
+            quib.open_card("PRECISION TEST", "START")
+            setup = quib.names()
+            for expected in ["PRECISION", "Hit targets as fast and accurately as possible.", "DURATION"]:
+                checks.check(expected in setup, "precision text %r is readable" % expected)
+            chips = named(quib, "check box")  # checkable buttons
+            checks.check(chips == ["10s", "20s", "30s", "60s"], "precision chips are named by their text: %s" % chips)
+            checks.check("START" in named(quib, "push button"), "START is named by its text")
+            quib.press("10s")
+            quib.press("START")
+            empty = wait_for(lambda: "No data recorded." in quib.names() and quib.names(), 15, "the empty results")
+            checks.check("Back" in named(quib, "push button"), "the empty results offer Back")
+            leaks = [name for name in setup + empty if name in ICON_WORDS]
+            checks.check(not leaks, "no icon ligature word is read out on the precision screen: %s" % leaks)
+            quib.press("Back")
+            home = wait_for(lambda: "PRECISION TEST" in quib.names(), 5, "the home screen again")
+            checks.check(home, "Back through its accessible action returns to the home screen")
 
             quib.press("Settings")
             opened = wait_for(lambda: "Esc home" in named(quib, "label"), 5, "the settings screen")

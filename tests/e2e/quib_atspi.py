@@ -133,6 +133,19 @@ class Quib:
 
         wait_for(attempt, 10, f'button "{name}"')
 
+    def open_card(self, title, ready):
+        """Presses OPEN on the home screen's card with that title and waits for the
+        text ready on the screen it opens."""
+        heading = wait_for(lambda: self.find(title), 10, f"the {title} card")
+        # The card itself carries its title as name; so does its title label.
+        card = heading if heading.get_child_count() > 0 else heading.get_parent()
+        for i in range(card.get_child_count()):
+            child = card.get_child_at_index(i)
+            if child.get_name() == "OPEN":
+                self.atspi.Action.do_action(child, 0)
+                break
+        wait_for(lambda: self.find(ready), 10, f"{ready!r} on the screen behind {title}")
+
     def centre(self):
         extents = self.atspi.Component.get_extents(self.frame, self.atspi.CoordType.SCREEN)
         return extents.x + extents.width // 2, extents.y + extents.height // 2

@@ -2,11 +2,104 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
 #include <X11/extensions/XTest.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 
+#include <bit>
 #include <thread>
 
 namespace quib::e2e {
+namespace {
+
+bool g_xError = false;
+int recordXError(Display*, XErrorEvent*) {
+    g_xError = true;
+    return 0;
+}
+
+// Copies the pixels as 0xRRGGBB. 24-bit colour in 32-bit pixels of this machine's byte
+// order (as Xvfb sends them) is copied row by row, fast enough to watch a whole window;
+// anything else pixel by pixel.
+void copyPixels(XImage* image, Image& result) {
+    result.pixels.resize(static_cast<std::size_t>(result.width) * static_cast<std::size_t>(result.height));
+    const int nativeOrder = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
+    const bool direct = image->bits_per_pixel == 32 && image->red_mask == 0xFF0000 && image->green_mask == 0xFF00 &&
+                        image->blue_mask == 0xFF && image->byte_order == nativeOrder;
+    for (int y = 0; y < result.height; ++y) {
+        auto* out = result.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(result.width);
+        if (direct) {
+            const auto* row = reinterpret_cast<const std::uint32_t*>(image->data + y * image->bytes_per_line);
+            for (int x = 0; x < result.width; ++x) out[x] = row[x] & 0xFFFFFFu;
+        } else {
+            for (int x = 0; x < result.width; ++x)
+                out[x] = static_cast<std::uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFFu;
+        }
+    }
+}
+
+}  // namespace
+
+// An image in a shared memory segment that the server fills in place (MIT-SHM): no
+// copy of the pixels through the socket.
+struct X11Robot::SharedImage {
+    Display* display = nullptr;
+    XShmSegmentInfo segment{};
+    XImage* image = nullptr;
+    bool attached = false;
+
+    ~SharedImage() {
+        if (attached) {
+            XShmDetach(display, &segment);
+            XSync(display, False);
+        }
+        if (segment.shmaddr) shmdt(segment.shmaddr);
+        if (image) {
+            image->data = nullptr;  // the segment's, not the heap's
+            XDestroyImage(image);
+        }
+    }
+};
+
+X11Robot::SharedImage* X11Robot::sharedImage(int width, int height) {
+    if (!m_shareMemory) return nullptr;
+    if (m_shared && m_shared->image->width == width && m_shared->image->height == height) return m_shared.get();
+    m_shared.reset();
+    m_shareMemory = false;  // until this one works
+    if (!XShmQueryExtension(m_display)) return nullptr;
+    auto shared = std::make_unique<SharedImage>();
+    shared->display = m_display;
+    const int screen = DefaultScreen(m_display);
+    shared->image = XShmCreateImage(m_display, DefaultVisual(m_display, screen),
+                                    static_cast<unsigned>(DefaultDepth(m_display, screen)), ZPixmap, nullptr,
+                                    &shared->segment, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    if (!shared->image) return nullptr;
+    const int id = shmget(IPC_PRIVATE, static_cast<std::size_t>(shared->image->bytes_per_line) *
+                                           static_cast<std::size_t>(height), IPC_CREAT | 0600);
+    if (id < 0) return nullptr;
+    shared->segment.shmid = id;
+    shared->segment.shmaddr = shared->image->data = static_cast<char*>(shmat(id, nullptr, 0));
+    shmctl(id, IPC_RMID, nullptr);  // gone once both sides have detached
+    if (shared->segment.shmaddr == reinterpret_cast<char*>(-1)) {
+        shared->segment.shmaddr = shared->image->data = nullptr;
+        return nullptr;
+    }
+    shared->segment.readOnly = False;
+    // A server on another machine refuses the segment with an X error, not a return value.
+    g_xError = false;
+    auto* previous = XSetErrorHandler(recordXError);
+    shared->attached = XShmAttach(m_display, &shared->segment);
+    XSync(m_display, False);
+    XSetErrorHandler(previous);
+    if (!shared->attached || g_xError) {
+        shared->attached = false;
+        return nullptr;
+    }
+    m_shareMemory = true;
+    m_shared = std::move(shared);
+    return m_shared.get();
+}
 
 X11Robot::X11Robot() {
     m_display = XOpenDisplay(nullptr);
@@ -25,6 +118,7 @@ X11Robot::X11Robot() {
 }
 
 X11Robot::~X11Robot() {
+    m_shared.reset();
     if (m_display) XCloseDisplay(m_display);
 }
 
@@ -77,18 +171,20 @@ std::uint32_t X11Robot::pixel(int x, int y) {
 
 Image X11Robot::grab(const Rect& area) {
     Image result;
+    if (SharedImage* shared = sharedImage(area.width, area.height)) {
+        if (XShmGetImage(m_display, m_root, shared->image, area.x, area.y, AllPlanes)) {
+            result.width = area.width;
+            result.height = area.height;
+            copyPixels(shared->image, result);
+            return result;
+        }
+    }
     XImage* image = XGetImage(m_display, m_root, area.x, area.y, static_cast<unsigned>(area.width),
                               static_cast<unsigned>(area.height), AllPlanes, ZPixmap);
     if (!image) return result;
     result.width = area.width;
     result.height = area.height;
-    result.pixels.resize(static_cast<std::size_t>(area.width) * static_cast<std::size_t>(area.height));
-    for (int y = 0; y < area.height; ++y) {
-        for (int x = 0; x < area.width; ++x) {
-            result.pixels[static_cast<std::size_t>(y * area.width + x)] =
-                static_cast<std::uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFFu;
-        }
-    }
+    copyPixels(image, result);
     XDestroyImage(image);
     return result;
 }

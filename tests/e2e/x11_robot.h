@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -66,7 +67,14 @@ public:
     void requestClose(unsigned long window);
 
 private:
+    struct SharedImage;
+    // A grab of this size through shared memory, set up on first use; null where the
+    // server cannot share memory with us.
+    SharedImage* sharedImage(int width, int height);
+
     _XDisplay* m_display = nullptr;
+    std::unique_ptr<SharedImage> m_shared;
+    bool m_shareMemory = true;
     unsigned long m_root = 0;
     std::string m_error;
 };
