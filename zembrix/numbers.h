@@ -6,7 +6,8 @@
 
 namespace zembrix {
 
-// Nearest whole number, halves away from zero (2.5 -> 3, -2.5 -> -3).
+// The one rounding of the app: nearest whole number, halves away from zero
+// (2.5 -> 3, -2.5 -> -3; for the non-negative times and rates shown, halves round up).
 inline std::int64_t roundHalfAwayFromZero(double value) { return static_cast<std::int64_t>(std::llround(value)); }
 
 // Fixed-point text of the unrounded value: fixed1(5.333) == "5.3", fixed2(5.333) == "5.33".

@@ -14,9 +14,11 @@ ViewSwitcher::ViewSwitcher(std::chrono::milliseconds fade, QWidget* parent)
 
 QWidget* ViewSwitcher::show(const QString& key, const std::function<QWidget*()>& make) {
     if (m_current && key == m_key) return m_current;
+    return replace(key, make());
+}
 
+QWidget* ViewSwitcher::replace(const QString& key, QWidget* incoming) {
     finishFade();
-    QWidget* incoming = make();
     m_layout->addWidget(incoming);
     m_key = key;
     m_outgoing = m_current;
@@ -26,6 +28,7 @@ QWidget* ViewSwitcher::show(const QString& key, const std::function<QWidget*()>&
 
     if (!m_outgoing || m_fade.count() <= 0 || !isVisible()) {
         finishFade();
+        Q_EMIT viewReplaced();
         return incoming;
     }
 
@@ -50,6 +53,7 @@ QWidget* ViewSwitcher::show(const QString& key, const std::function<QWidget*()>&
     connect(animation, &QVariantAnimation::finished, this, &ViewSwitcher::finishFade);
     m_animation = animation;
     animation->start(QAbstractAnimation::DeleteWhenStopped);
+    Q_EMIT viewReplaced();
     return incoming;
 }
 

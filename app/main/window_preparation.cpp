@@ -1,8 +1,8 @@
 #include "app/main/window_preparation.h"
 
 #include <QColor>
-#include <cmath>
 
+#include "zembrix/numbers.h"
 #include "zembrix/window_manager.h"
 
 namespace quib {
@@ -19,7 +19,7 @@ QPoint centredWindowPosition(const zembrix::WindowManager& windows, QSize window
     const QRect area = target.workArea.value_or(target.bounds);
     const double left = area.left() + (area.width() - windowSize.width()) / 2.0;
     const double top = area.top() + (area.height() - windowSize.height()) / 2.0;
-    return {static_cast<int>(std::lround(left)), static_cast<int>(std::lround(top))};
+    return {static_cast<int>(zembrix::roundHalfAwayFromZero(left)), static_cast<int>(zembrix::roundHalfAwayFromZero(top))};
 }
 
 void prepareWindow(zembrix::WindowManager& windows, std::function<void()> done) {

@@ -3,6 +3,8 @@
 #include <QVBoxLayout>
 
 #include "app/ui/app_footer.h"
+#include "zembrix/screen.h"
+#include "zembrix/view_switcher.h"
 
 namespace quib {
 
@@ -15,6 +17,14 @@ AppFooter* addBodyWithFooter(QWidget& screen, QWidget* content, zembrix::FrameTi
     auto* footer = new AppFooter(frames, std::move(shortcuts), smallPhone, &screen);
     column->addWidget(footer, 0);
     return footer;
+}
+
+zembrix::ViewSwitcher* makeViewSwitcher(zembrix::Screen& screen, std::chrono::milliseconds fade, QWidget* parent) {
+    auto* views = new zembrix::ViewSwitcher(fade, parent);
+    QObject::connect(views, &zembrix::ViewSwitcher::viewReplaced, &screen, [&screen] {
+        if (screen.isVisible()) screen.setFocus(Qt::OtherFocusReason);
+    });
+    return views;
 }
 
 }  // namespace quib

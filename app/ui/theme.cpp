@@ -22,6 +22,15 @@ QFont font(int pixelSize, QFont::Weight weight, double letterSpacing) {
     return result;
 }
 
+QFont font(const TextStyle& style) {
+    QFont result = font(style.pixelSize, style.weight, style.letterSpacing);
+    // Roboto's default figures are already of one width; newer Qt can ask for them by name.
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+    if (style.tabular || style.role == TextRole::metric) result.setFeature("tnum", 1);
+#endif
+    return result;
+}
+
 QFont monoFont(int pixelSize) {
     QFont result(QString::fromLatin1(kMonoFontFamily));
     result.setStyleHint(QFont::Monospace);
@@ -30,7 +39,31 @@ QFont monoFont(int pixelSize) {
     return result;
 }
 
-QString outlinedButtonStyle() {
+BadgeStyle statusBox(const QColor& outcome) {
+    return {withAlpha(outcome, 230), withAlpha(outcome, 25), withAlpha(outcome, 80), 10, 12, 14};
+}
+
+QString labelSheet(const QColor& color) {
+    return QStringLiteral("color: %1; background: transparent;").arg(css(color));
+}
+
+QString filledButtonSheet(const FilledButtonStyle& style) {
+    return QStringLiteral(
+               "QPushButton { background: %1; color: %2; border: none; border-radius: %7px;"
+               " padding: %8px %9px %8px %10px; font-size: %11px; font-weight: 600; letter-spacing: 1px; }"
+               "QPushButton:hover { background: %3; }"
+               "QPushButton:pressed { background: %4; }"
+               "QPushButton:disabled { background: %5; color: %6; }")
+        .arg(css(style.background), css(style.text), css(style.background.lighter(112)),
+             css(style.background.darker(115)), css(white(30)), css(white(90)))
+        .arg(style.radius)
+        .arg(style.paddingV)
+        .arg(style.paddingRight)
+        .arg(style.paddingLeft)
+        .arg(style.fontPixelSize);
+}
+
+QString outlinedButtonSheet() {
     return QStringLiteral(
                "QPushButton { background: transparent; color: %1; border: 1px solid %2; border-radius: 17px;"
                " min-height: 22px; padding: 6px 18px; font-size: 14px; font-weight: 500; }"
@@ -40,15 +73,58 @@ QString outlinedButtonStyle() {
         .arg(css(kPrimaryLight), css(kOutline), css(white(14)), css(white(28)));
 }
 
-QString filledButtonStyle(const QColor& background, const QColor& text) {
+QString textButtonSheet() {
     return QStringLiteral(
-               "QPushButton { background: %1; color: %2; border: none; border-radius: 20px; padding: 10px 20px;"
-               " font-size: 14px; font-weight: 600; letter-spacing: 1px; }"
+               "QPushButton { background: transparent; color: %1; border: none;"
+               " border-radius: 18px; padding: 8px 18px; font-size: 14px; font-weight: 500; }"
+               "QPushButton:hover { background: %2; }"
+               "QPushButton:pressed { background: %3; }")
+        .arg(css(kPrimaryLight), css(white(14)), css(white(28)));
+}
+
+QString chipSheet(const ChipStyle& style) {
+    return QStringLiteral(
+               "QPushButton { background: %1; color: white; border: 1px solid %2; border-radius: 17px;"
+               " padding: 7px 20px; font-size: 14px; font-weight: 500; min-width: 36px; }"
                "QPushButton:hover { background: %3; }"
-               "QPushButton:pressed { background: %4; }"
-               "QPushButton:disabled { background: %5; color: %6; }")
-        .arg(css(background), css(text), css(background.lighter(112)), css(background.darker(115)),
-             css(white(30)), css(white(90)));
+               "QPushButton:checked { background: %4; color: %9; border-color: %4; font-weight: 600; }"
+               "QPushButton:disabled { color: %5; background: %6; }"
+               "QPushButton:checked:disabled { background: %7; color: %8; border-color: %7; }")
+        .arg(css(white(16)), css(white(28)), css(white(30)), css(style.accent), css(white(70)), css(white(8)),
+             css(withAlpha(style.accent, 90)), css(withAlpha(style.selectedText, 150)), css(style.selectedText));
+}
+
+QString cardSheet(const QString& objectName, const CardStyle& style) {
+    return QStringLiteral("#%1 { background: %2; border: 1px solid %3; border-radius: %4px; }")
+        .arg(objectName, css(style.background), css(style.border))
+        .arg(style.radius);
+}
+
+QString badgeSheet(const BadgeStyle& style) {
+    return QStringLiteral("QLabel { color: %1; background: %2; border: 1px solid %3; border-radius: %4px;"
+                          " padding: %5px %6px; }")
+        .arg(css(style.text), css(style.fill), css(style.border))
+        .arg(style.radius)
+        .arg(style.paddingV)
+        .arg(style.paddingH);
+}
+
+QString dropDownSheet() {
+    return QStringLiteral(
+               "QComboBox { background: %1; color: white; border: 1px solid %2; border-radius: 10px;"
+               " padding: 0 40px 0 14px; combobox-popup: 0; }"
+               "QComboBox:hover { border-color: %3; background: %4; }"
+               "QComboBox:focus { border-color: %5; }"
+               "QComboBox:on { border-color: %5; }"
+               "QComboBox::drop-down { border: none; width: 36px; }"
+               "QComboBox::down-arrow { image: none; width: 0; height: 0; }"
+               "QComboBox QAbstractItemView { background: %1; color: white; border: 1px solid %2;"
+               " padding: 4px; outline: 0; selection-background-color: %6; }"
+               "QComboBox QAbstractItemView::item { min-height: 36px; padding: 0 10px; border-radius: 6px; }"
+               "QComboBox QAbstractItemView::item:hover { background: %7; }"
+               "QComboBox QAbstractItemView::item:selected { background: %6; color: white; }")
+        .arg(css(kSurfaceHigh), css(kOutline), css(white(110)), css(kSurfaceHover), css(kSeed),
+             css(withAlpha(kSeed, 90)), css(white(16)));
 }
 
 void apply(QApplication& application) {

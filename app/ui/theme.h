@@ -5,26 +5,44 @@
 #include <QString>
 
 class QApplication;
-class QWidget;
 
+// Every colour, text style and style sheet of the app, by name. Screens take
+// their looks from here and the kit's widgets (app/ui) turn them into widgets.
 namespace quib::theme {
 
 // Colours are ARGB, as the screens name them.
-inline const QColor kSeed = QColor::fromRgba(0xFF6C63FF);
+inline const QColor kSeed = QColor::fromRgba(0xFF6C63FF);   // the app's accent
 inline const QColor kBackground = QColor::fromRgba(0xFF0D0D1A);
 inline const QColor kSurface = QColor::fromRgba(0xFF161628);
 inline const QColor kSurfaceHigh = QColor::fromRgba(0xFF1F1F36);
+inline const QColor kSurfaceHover = QColor::fromRgba(0xFF25254A);
 inline const QColor kOutline = QColor::fromRgba(0x3DFFFFFF);
 inline const QColor kPrimaryLight = QColor::fromRgba(0xFFC6C2FF);
 inline const QColor kAccentPink = QColor::fromRgba(0xFFE040FB);
 inline const QColor kSuccess = QColor::fromRgba(0xFF00E676);
+inline const QColor kSuccessLight = QColor::fromRgba(0xFF69F0AE);
 inline const QColor kError = QColor::fromRgba(0xFFFF5252);
+inline const QColor kWarning = QColor::fromRgba(0xFFFFA726);
+inline const QColor kDarkText = QColor::fromRgba(0xFF0D0D1A);
+
+// The latency screen's stimulus panel.
+inline const QColor kPanelNeutral = QColor::fromRgba(0xFF1A1A2E);
+inline const QColor kPanelFalseStart = QColor::fromRgba(0xFFD32F2F);
+inline const QColor kPanelRecorded = QColor::fromRgba(0xFF1B5E20);
+
+// The polling screen's accent.
+inline const QColor kPollingAccent = QColor::fromRgba(0xFF00E5FF);
 
 inline constexpr const char* kFontFamily = "Roboto";
 inline constexpr const char* kMonoFontFamily = "DejaVu Sans Mono";
 
 // White with the given alpha (0..255).
 inline QColor white(int alpha) { return QColor(255, 255, 255, alpha); }
+// The colour with another alpha (0..255).
+inline QColor withAlpha(QColor color, int alpha) {
+    color.setAlpha(alpha);
+    return color;
+}
 // "rgba(r, g, b, a)" for style sheets.
 QString css(const QColor& color);
 
@@ -32,11 +50,170 @@ QString css(const QColor& color);
 QFont font(int pixelSize, QFont::Weight weight = QFont::Normal, double letterSpacing = 0.0);
 QFont monoFont(int pixelSize);
 
-// Palette, default font and the shared style sheet of buttons, lists and check boxes.
-void apply(QApplication& application);
+// ---- Text -------------------------------------------------------------------
 
-// Style sheets shared by several screens.
-QString outlinedButtonStyle();
-QString filledButtonStyle(const QColor& background, const QColor& text);
+// What a piece of text is on its screen. Metric values (figures that are the point
+// of the view, or that change in place) always get tabular figures.
+enum class TextRole { title, heading, body, caption, metric };
+
+struct TextStyle {
+    TextRole role = TextRole::body;
+    int pixelSize = 14;
+    QFont::Weight weight = QFont::Normal;
+    QColor color = Qt::white;
+    double letterSpacing = 0.0;
+    // Figures of one width, for numbers that stand in columns or change in place.
+    bool tabular = false;
+};
+
+// The font of a text style.
+QFont font(const TextStyle& style);
+
+namespace text {
+// Titles: the name of a screen or a view.
+inline const TextStyle kScreenTitle{TextRole::title, 32, QFont::Bold, Qt::white, 0.5};
+inline const TextStyle kBrandTitle{TextRole::title, 72, QFont::Black, Qt::white, 8.0};
+inline const TextStyle kResultsTitle{TextRole::title, 40, QFont::Black, Qt::white, 4.0};
+inline const TextStyle kVariantTitle{TextRole::title, 36, QFont::Black, Qt::white, 0.5};
+inline const TextStyle kPollingTitle{TextRole::title, 44, QFont::Black, Qt::white, 6.0};
+inline const TextStyle kPollingResultsTitle{TextRole::title, 20, QFont::Black, white(200), 6.0};
+inline const TextStyle kNotEnoughData{TextRole::title, 32, QFont::Bold, Qt::white};
+inline const TextStyle kPlaceholderTitle{TextRole::title, 32, QFont::Bold, Qt::white, 1.0};
+inline const TextStyle kGameCardTitle{TextRole::title, 24, QFont::Black, Qt::white, 1.5};
+
+// Headings: a section or a card.
+inline const TextStyle kOverline{TextRole::heading, 16, QFont::Bold, white(120), 4.0};
+inline const TextStyle kSectionLabel{TextRole::heading, 13, QFont::Bold, white(150), 3.0};
+inline const TextStyle kChipGroupLabel{TextRole::heading, 12, QFont::Bold, white(130), 2.5};
+inline const TextStyle kCardTitle{TextRole::heading, 16, QFont::DemiBold, Qt::white};
+inline const TextStyle kCardHeading{TextRole::heading, 20, QFont::DemiBold, Qt::white};
+inline const TextStyle kTopBar{TextRole::heading, 20, QFont::Medium, Qt::white};
+inline const TextStyle kFieldLabel{TextRole::heading, 13, QFont::Medium, white(190), 0.3};
+
+// Body text.
+inline const TextStyle kSubtitle{TextRole::body, 20, QFont::Normal, white(150), 2.0};
+inline const TextStyle kLead{TextRole::body, 18, QFont::Normal, white(220)};
+inline const TextStyle kBody{TextRole::body, 14, QFont::Normal, white(150)};
+inline const TextStyle kBodyBright{TextRole::body, 14, QFont::Normal, white(160)};
+inline const TextStyle kHintLarge{TextRole::body, 16, QFont::Normal, white(140)};
+inline const TextStyle kDescription{TextRole::body, 16, QFont::Normal, white(150)};
+inline const TextStyle kRowText{TextRole::body, 15};
+inline const TextStyle kPill{TextRole::body, 14, QFont::DemiBold, Qt::white, 0.5};
+inline const TextStyle kBadge{TextRole::body, 15, QFont::Bold, kPollingAccent};
+inline const TextStyle kPrompt{TextRole::heading, 18, QFont::Bold, kPollingAccent, 5.0};
+inline const TextStyle kWarningLine{TextRole::body, 14, QFont::Medium, kWarning};
+inline const TextStyle kStatusText{TextRole::body, 14, QFont::Medium};
+inline const TextStyle kTwoToneLine{TextRole::body, 16, QFont::Medium, Qt::white, 0.0, true};
+
+// Captions: small, dimmed notes.
+inline const TextStyle kCaption{TextRole::caption, 14, QFont::Normal, white(120)};
+inline const TextStyle kHint{TextRole::caption, 14, QFont::Normal, white(140)};
+inline const TextStyle kNote{TextRole::caption, 13, QFont::Normal, white(120)};
+inline const TextStyle kSmallNote{TextRole::caption, 13, QFont::Normal, white(95)};
+inline const TextStyle kDetail{TextRole::caption, 12, QFont::Normal, white(110)};
+inline const TextStyle kStatCaption{TextRole::caption, 13, QFont::Normal, white(130)};
+inline const TextStyle kMetricCaption{TextRole::caption, 15, QFont::Normal, white(140), 1.0};
+inline const TextStyle kFigureLine{TextRole::caption, 12, QFont::Normal, white(100), 0.0, true};
+inline const TextStyle kFigureNote{TextRole::caption, 12, QFont::Normal, white(90), 0.0, true};
+inline const TextStyle kFigureList{TextRole::caption, 14, QFont::Normal, white(160), 0.0, true};
+inline const TextStyle kCounter{TextRole::caption, 15, QFont::Medium, white(170), 0.0, true};
+inline const TextStyle kSampleCount{TextRole::caption, 16, QFont::Normal, white(140), 0.0, true};
+
+// Metric values: the figures a view exists to show.
+inline const TextStyle kStatValue{TextRole::metric, 20, QFont::Bold, Qt::white};
+inline const TextStyle kHeroMetric{TextRole::metric, 88, QFont::Black, kPollingAccent};
+inline const TextStyle kLiveMetric{TextRole::metric, 52, QFont::Bold, kPollingAccent};
+inline const TextStyle kCountdown{TextRole::metric, 96, QFont::Black, Qt::white};
+inline const TextStyle kStimulusWord{TextRole::metric, 64, QFont::Black, Qt::white};
+}  // namespace text
+
+// Two colours of a gradient title, left to right.
+struct Gradient {
+    QColor from;
+    QColor to;
+};
+inline const Gradient kBrandGradient{kSeed, kAccentPink};
+inline const Gradient kVariantGradient{kSeed, kSuccess};
+inline const Gradient kResultsGradient{kSuccess, kSeed};
+
+// ---- Buttons, chips and check rows ------------------------------------------
+
+struct FilledButtonStyle {
+    QColor background;
+    QColor text;
+    int fontPixelSize = 14;
+    int iconSize = 20;
+    int paddingV = 10;
+    int paddingLeft = 20;
+    int paddingRight = 20;
+    int radius = 20;
+    int minHeight = 0;
+    int minWidth = 0;
+};
+// The large call to action of the latency and polling screens.
+inline const FilledButtonStyle kAccentButton{kSeed, Qt::white, 14, 22, 12, 24, 32, 24, 48, 180};
+inline const FilledButtonStyle kPollingButton{kPollingAccent, Qt::black, 15, 20, 12, 32, 32, 24, 48, 0};
+// A filled button on a card in the card's own colour.
+inline FilledButtonStyle cardButton(const QColor& color) { return {color, Qt::black}; }
+
+// A choice chip: selected in the accent with the selected text colour, otherwise
+// white on a faint background.
+struct ChipStyle {
+    QColor accent;
+    QColor selectedText;
+};
+inline const ChipStyle kPollingChip{kPollingAccent, Qt::black};
+
+// A check row: its box is filled with the accent when ticked.
+struct CheckRowStyle {
+    QColor accent = kSeed;
+    TextStyle text = text::kRowText;
+    int height = 52;
+    int iconSize = 22;
+};
+inline const CheckRowStyle kCheckRow{};
+
+// ---- Cards, badges and boxes ------------------------------------------------
+
+struct CardStyle {
+    QColor background = kSurface;
+    QColor border = white(22);
+    int radius = 18;
+};
+inline const CardStyle kBoxCard{kSurface, white(20), 18};
+inline const CardStyle kResultCard{kSurface, white(22), 18};
+inline const CardStyle kStatCard{kSurface, white(22), 14};
+inline const CardStyle kSettingsCard{kSurface, white(22), 16};
+inline const CardStyle kGameCard{kSurface, white(20), 20};
+
+// A rounded label with a tinted fill and border.
+struct BadgeStyle {
+    QColor text;
+    QColor fill;
+    QColor border;
+    int radius = 16;
+    int paddingV = 7;
+    int paddingH = 18;
+};
+inline const BadgeStyle kVariantPill{Qt::white, withAlpha(kSeed, 46), withAlpha(kSeed, 150), 15, 5, 16};
+inline const BadgeStyle kPollingBadge{kPollingAccent, withAlpha(kPollingAccent, 30), withAlpha(kPollingAccent, 120),
+                                      16, 7, 18};
+inline const BadgeStyle kWarningBanner{kWarning, withAlpha(kWarning, 28), withAlpha(kWarning, 110), 12, 10, 20};
+// The status box of an outcome: fill at alpha 25, border at 80, text at 230 of its colour.
+BadgeStyle statusBox(const QColor& outcome);
+
+// ---- Style sheets -------------------------------------------------------------
+
+QString labelSheet(const QColor& color);
+QString filledButtonSheet(const FilledButtonStyle& style);
+QString outlinedButtonSheet();
+QString textButtonSheet();
+QString chipSheet(const ChipStyle& style);
+QString cardSheet(const QString& objectName, const CardStyle& style);
+QString badgeSheet(const BadgeStyle& style);
+QString dropDownSheet();
+
+// Palette, default font and the shared style sheet of scroll bars and tool tips.
+void apply(QApplication& application);
 
 }  // namespace quib::theme

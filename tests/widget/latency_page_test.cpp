@@ -9,10 +9,13 @@
 #include "app/pages/latency/idle_view.h"
 #include "app/pages/latency/interstitial_view.h"
 #include "app/pages/latency/latency_page.h"
-#include "app/pages/latency/latency_widgets.h"
+#include "app/pages/latency/progress_dots.h"
 #include "app/pages/latency/results_view.h"
 #include "app/pages/latency/running_view.h"
 #include "app/ui/app_footer.h"
+#include "app/ui/checkable.h"
+#include "app/ui/text.h"
+#include "app/ui/theme.h"
 #include "tests/support/fake_app_services.h"
 #include "tests/support/fake_settings_store.h"
 #include "zembrix/navigator.h"
@@ -187,12 +190,12 @@ TEST_F(LatencyPageTest, RunningViewUpdatesInPlaceThroughTheTrials) {
     EXPECT_EQ(running->panel()->look().text, QStringLiteral("WAIT\u2026"));
 
     clock.advanceMillis(800);
-    EXPECT_EQ(running->panel()->look().panelColor, kGo);
+    EXPECT_EQ(running->panel()->look().panelColor, theme::kSuccess);
     clock.drawFrame();
     clock.advanceMillis(231);
     pressOn(running->panel());
     EXPECT_EQ(running->panel()->look().text, QStringLiteral("231 ms"));
-    EXPECT_EQ(running->panel()->look().panelColor, kRecordedPanel);
+    EXPECT_EQ(running->panel()->look().panelColor, theme::kPanelRecorded);
     EXPECT_EQ(running->trialCounter()->text(), QStringLiteral("Trial 1 / 5"));
     for (int ms : {200, 200, 200}) completeTrial(ms);
     clock.advanceMillis(600);
@@ -214,12 +217,12 @@ TEST_F(LatencyPageTest, PanelWordsAndColoursFollowTheTrialPhase) {
         QColor textColor;
         QColor panel;
     } cases[] = {
-        {Variant::visualMouse, TrialPhase::waiting, u"WAIT\u2026", QColor(255, 255, 255, 120), kNeutralPanel},
-        {Variant::audioKeyboard, TrialPhase::waiting, u"WAIT\u2026", QColor(255, 255, 255, 120), kNeutralPanel},
-        {Variant::visualKeyboard, TrialPhase::stimulus, u"GO!", kDarkText, kGo},
-        {Variant::audioMouse, TrialPhase::stimulus, u"\U0001F50A LISTEN \u2014 GO!", kGo, kNeutralPanel},
-        {Variant::audioMouse, TrialPhase::falseStart, u"Too soon!", Qt::white, kFalseStartPanel},
-        {Variant::visualMouse, TrialPhase::recorded, u"231 ms", Qt::white, kRecordedPanel},
+        {Variant::visualMouse, TrialPhase::waiting, u"WAIT\u2026", QColor(255, 255, 255, 120), theme::kPanelNeutral},
+        {Variant::audioKeyboard, TrialPhase::waiting, u"WAIT\u2026", QColor(255, 255, 255, 120), theme::kPanelNeutral},
+        {Variant::visualKeyboard, TrialPhase::stimulus, u"GO!", theme::kDarkText, theme::kSuccess},
+        {Variant::audioMouse, TrialPhase::stimulus, u"\U0001F50A LISTEN \u2014 GO!", theme::kSuccess, theme::kPanelNeutral},
+        {Variant::audioMouse, TrialPhase::falseStart, u"Too soon!", Qt::white, theme::kPanelFalseStart},
+        {Variant::visualMouse, TrialPhase::recorded, u"231 ms", Qt::white, theme::kPanelRecorded},
     };
     for (const auto& c : cases) {
         const PanelLook look = panelLook(c.variant, c.phase, 231);
@@ -238,7 +241,7 @@ TEST_F(LatencyPageTest, FalseStartShowsTooSoonForOneSecondWithTheSameTrialNumber
     clock.advanceMillis(400);
     pressOn(running->panel());
     EXPECT_EQ(running->panel()->look().text, QStringLiteral("Too soon!"));
-    EXPECT_EQ(running->panel()->look().panelColor, kFalseStartPanel);
+    EXPECT_EQ(running->panel()->look().panelColor, theme::kPanelFalseStart);
     EXPECT_EQ(running->trialCounter()->text(), QStringLiteral("Trial 2 / 5"));
     clock.advanceMillis(999);
     EXPECT_EQ(running->panel()->look().text, QStringLiteral("Too soon!"));

@@ -16,6 +16,7 @@
 #include "app/pages/polling/setup_view.h"
 #include "app/services/raw_mouse/raw_mouse_service.h"
 #include "app/ui/app_footer.h"
+#include "app/ui/checkable.h"
 #include "tests/support/fake_app_services.h"
 #include "tests/support/fake_raw_mouse_platform.h"
 #include "tests/support/qstring_printer.h"

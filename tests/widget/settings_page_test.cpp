@@ -8,7 +8,7 @@
 #include <QTest>
 
 #include "app/pages/interim/interim_page.h"
-#include "app/pages/settings/drop_down.h"
+#include "app/ui/drop_down.h"
 #include "tests/support/fake_settings_store.h"
 #include "zembrix/frame_timings.h"
 #include "zembrix/navigator.h"
@@ -59,7 +59,7 @@ protected:
     }
 
     // Picks an entry the way a user does: opens the list and clicks the entry.
-    static void choose(settings::DropDown* list, const QString& text) {
+    static void choose(ui::DropDown* list, const QString& text) {
         const int index = list->findText(text);
         ASSERT_GE(index, 0) << text.toStdString();
         list->showPopup();
@@ -215,6 +215,27 @@ TEST_F(SettingsPageTest, ChangesMadeWhileOneIsAppliedFollowInTheOrderMade) {
     EXPECT_EQ(engineCalls(),
               (Calls{{"initialize", {44100, 256}}, {"shutdown", {0, 0}}, {"initialize", {44100, 1024}}}));
     EXPECT_EQ(page->statusBox()->text(), QStringLiteral("Audio reinitialized: 44100 Hz / 1024 samples (~23.2 ms)"));
+}
+
+// The box clears when an apply starts, not when a change is queued: the outcome of
+// an earlier change is not left standing while a later one is being applied.
+TEST_F(SettingsPageTest, TheStatusBoxClearsWhenAnApplyStartsNotWhenAChangeIsQueued) {
+    SettingsPage* page = openLoaded();
+    choose(page->sampleRateList(), QStringLiteral("44100 Hz"));
+    settle();
+    ASSERT_TRUE(page->statusBox()->isVisible());
+
+    choose(page->sampleRateList(), QStringLiteral("22050 Hz"));
+    EXPECT_FALSE(page->statusBox()->isVisible()) << "this apply started at once";
+    choose(page->bufferSizeList(), QStringLiteral("512 samples (~23.2 ms)"));   // waits for 22050 Hz
+
+    m_store.completePending();
+    m_audio.completePending();   // 22050 Hz is done and 512 samples starts
+    EXPECT_EQ(m_store.writes().size(), 5u);
+    EXPECT_FALSE(page->statusBox()->isVisible());
+
+    settle();
+    EXPECT_EQ(page->statusBox()->text(), QStringLiteral("Audio reinitialized: 22050 Hz / 512 samples (~23.2 ms)"));
 }
 
 TEST_F(SettingsPageTest, AnApplyStillCompletesAfterTheScreenHasClosed) {

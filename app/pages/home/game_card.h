@@ -1,9 +1,10 @@
 #pragma once
 
 #include <QColor>
-#include <QFrame>
 #include <QString>
 #include <functional>
+
+#include "app/ui/cards.h"
 
 class QPushButton;
 
@@ -18,7 +19,7 @@ struct GameCardProps {
     std::function<void()> onOpen;
 };
 
-class GameCard final : public QFrame {
+class GameCard final : public ui::Card {
     Q_OBJECT
 
 public:

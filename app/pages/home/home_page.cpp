@@ -1,57 +1,18 @@
 #include "app/pages/home/home_page.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
-#include <QLinearGradient>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include "app/pages/home/card_deck.h"
 #include "app/pages/home/game_card.h"
 #include "app/ui/screen_scaffold.h"
+#include "app/ui/buttons.h"
 #include "app/ui/scroll_area.h"
-#include "app/ui/theme.h"
+#include "app/ui/text.h"
 #include "zembrix/navigator.h"
 
 namespace quib {
-namespace home {
-namespace {
-
-// "QUIB" in the heaviest weight, filled with the brand gradient from left to right.
-// A label, so that assistive technology reads it as text.
-class GradientTitle final : public QLabel {
-public:
-    explicit GradientTitle(QString text, QWidget* parent = nullptr) : QLabel(text, parent), m_text(std::move(text)) {
-        m_font = theme::font(72, QFont::Black, 8.0);
-        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-        const QFontMetrics metrics(m_font);
-        setFixedSize(metrics.horizontalAdvance(m_text) + 8, metrics.height());
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath path;
-        const QFontMetrics metrics(m_font);
-        path.addText(4, metrics.ascent(), m_font, m_text);
-        const QRectF bounds = path.boundingRect();
-        QLinearGradient gradient(bounds.topLeft(), bounds.topRight());
-        gradient.setColorAt(0.0, theme::kSeed);
-        gradient.setColorAt(1.0, theme::kAccentPink);
-        painter.fillPath(path, gradient);
-    }
-
-private:
-    QString m_text;
-    QFont m_font;
-};
-
-}  // namespace
-}  // namespace home
-
 HomePage::HomePage(zembrix::Navigator& navigator, const AppServices& services, QWidget* parent)
     : Screen(navigator, parent) {
     setTakesFocus(false);
@@ -80,25 +41,19 @@ HomePage::HomePage(zembrix::Navigator& navigator, const AppServices& services, Q
 
     auto* topBar = new QHBoxLayout;
     topBar->addStretch(1);
-    m_settings = new QPushButton(QStringLiteral("Settings"), content);
-    m_about = new QPushButton(QStringLiteral("About"), content);
-    for (QPushButton* button : {m_settings, m_about}) {
-        button->setStyleSheet(theme::outlinedButtonStyle());
-        button->setCursor(Qt::PointingHandCursor);
-        button->setFocusPolicy(Qt::TabFocus);
-        topBar->addWidget(button);
-    }
+    m_settings = ui::makeOutlinedButton(QStringLiteral("Settings"), content);
+    m_about = ui::makeOutlinedButton(QStringLiteral("About"), content);
+    for (QPushButton* button : {m_settings, m_about}) topBar->addWidget(button);
     topBar->setSpacing(8);
     connect(m_settings, &QPushButton::clicked, this, open("/settings"));
     connect(m_about, &QPushButton::clicked, this, open("/about"));
     column->addLayout(topBar);
     column->addSpacing(16);
 
-    column->addWidget(new home::GradientTitle(QStringLiteral("QUIB"), content), 0, Qt::AlignHCenter);
-    auto* subtitle = new QLabel(QStringLiteral("Quibrant"), content);
-    subtitle->setFont(theme::font(20, QFont::Normal, 2.0));
-    subtitle->setStyleSheet(QStringLiteral("color: %1;").arg(theme::css(theme::white(150))));
-    column->addWidget(subtitle, 0, Qt::AlignHCenter);
+    column->addWidget(new ui::GradientText(QStringLiteral("QUIB"), theme::text::kBrandTitle, theme::kBrandGradient,
+                                           content),
+                      0, Qt::AlignHCenter);
+    column->addWidget(ui::makeText(QStringLiteral("Quibrant"), theme::text::kSubtitle, content), 0, Qt::AlignHCenter);
     column->addSpacing(48);
 
     m_deck = new home::CardDeck({latency, memory, precision, polling}, {latency, precision, memory, polling}, content);

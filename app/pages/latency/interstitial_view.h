@@ -8,9 +8,12 @@
 class QLabel;
 class QPushButton;
 
+namespace quib::ui {
+class GradientText;
+}
+
 namespace quib::latency {
 
-class GradientText;
 class ProgressDots;
 
 struct InterstitialViewProps {
@@ -25,11 +28,13 @@ class InterstitialView final : public QWidget {
     Q_OBJECT
 
 public:
-    explicit InterstitialView(InterstitialViewProps props, QWidget* parent = nullptr);
-    void setProps(InterstitialViewProps props);
+    using Props = InterstitialViewProps;
+
+    explicit InterstitialView(Props props, QWidget* parent = nullptr);
+    void setProps(Props props);
 
     QLabel* heading() const { return m_heading; }
-    GradientText* titleText() const { return m_title; }
+    ui::GradientText* titleText() const { return m_title; }
     QLabel* stimulusRow() const { return m_stimulus; }
     QLabel* inputRow() const { return m_input; }
     QLabel* trialsRow() const { return m_trials; }
@@ -41,10 +46,10 @@ public:
     static QString infoText(Variant variant);
 
 private:
-    InterstitialViewProps m_props;
+    Props m_props;
     ProgressDots* m_dots = nullptr;
     QLabel* m_heading = nullptr;
-    GradientText* m_title = nullptr;
+    ui::GradientText* m_title = nullptr;
     QLabel* m_stimulusIcon = nullptr;
     QLabel* m_inputIcon = nullptr;
     QLabel* m_stimulus = nullptr;

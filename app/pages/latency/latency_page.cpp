@@ -9,7 +9,7 @@
 #include "app/pages/latency/results_view.h"
 #include "app/pages/latency/running_view.h"
 #include "app/ui/screen_scaffold.h"
-#include "app/ui/theme.h"
+#include "app/ui/text.h"
 #include "zembrix/console.h"
 #include "zembrix/view_switcher.h"
 
@@ -37,14 +37,13 @@ LatencyPage::LatencyPage(zembrix::Navigator& navigator, const AppServices& servi
     column->setSpacing(0);
     if (phone) {
         // Phones and tablets get a top bar in place of the footer's key hints.
-        auto* bar = new QLabel(QStringLiteral("Latency Test"), body);
-        bar->setFont(theme::font(20, QFont::Medium));
+        auto* bar = ui::makeText(QStringLiteral("Latency Test"), theme::text::kTopBar, body);
         bar->setFixedHeight(56);
         bar->setContentsMargins(16, 0, 16, 0);
         column->addWidget(bar);
         m_topInset = static_cast<int>(services.platform.safeAreaInsets.top()) + 56;
     }
-    m_switcher = new zembrix::ViewSwitcher(kFade, body);
+    m_switcher = makeViewSwitcher(*this, kFade, body);
     column->addWidget(m_switcher, 1);
     m_footer = addBodyWithFooter(*this, body, *services.frameTimings, phone ? ShortcutList{} : testScreenShortcuts(),
                                  services.platform.isSmallPhone());
@@ -76,46 +75,32 @@ zembrix::KeyResult LatencyPage::onKey(const QKeyEvent& event) {
 }
 
 void LatencyPage::render() {
-    LatencyPageState& state = *m_state;
+    const LatencyPageState& state = *m_state;
     const AppPhase phase = state.phase();
     const QString key = viewKey(phase);
-    const bool newView = m_switcher->currentKey() != key || !m_switcher->currentView();
-    const auto active = state.activeVariants();
-    const int count = static_cast<int>(active.size());
+    const int count = static_cast<int>(state.activeVariants().size());
+    LatencyPageState* pageState = m_state.get();
 
     switch (phase) {
-    case AppPhase::idle: {
-        IdleViewProps props{state.selected(), [this](Variant variant) { m_state->toggleVariant(variant); },
-                            [this] { m_state->startSession(); }};
-        auto* view = m_switcher->show(key, [&] { return new IdleView(props); });
-        if (!newView) static_cast<IdleView*>(view)->setProps(props);
+    case AppPhase::idle:
+        m_switcher->show<IdleView>(key, {state.selected(), [pageState](Variant variant) { pageState->toggleVariant(variant); },
+                                         [pageState] { pageState->startSession(); }});
         break;
-    }
-    case AppPhase::interstitial: {
-        InterstitialViewProps props{state.currentVariant(), state.variantIndex(), count,
-                                    [this] { m_state->continueFromInterstitial(); }};
-        auto* view = m_switcher->show(key, [&] { return new InterstitialView(props); });
-        if (!newView) static_cast<InterstitialView*>(view)->setProps(props);
+    case AppPhase::interstitial:
+        m_switcher->show<InterstitialView>(key, {state.currentVariant(), state.variantIndex(), count,
+                                                 [pageState] { pageState->continueFromInterstitial(); }});
         break;
-    }
-    case AppPhase::running: {
-        RunningViewProps props{state.currentVariant(), state.trialPhase(),     state.trialIndex(),
-                               state.variantIndex(),   count,                  state.lastReactionMs(),
-                               [this] { m_state->onPointerPress(); },          m_topInset};
-        auto* view = m_switcher->show(key, [&] { return new RunningView(props); });
-        if (!newView) static_cast<RunningView*>(view)->setProps(props);
+    case AppPhase::running:
+        m_switcher->show<RunningView>(key, {state.currentVariant(), state.trialPhase(), state.trialIndex(),
+                                            state.variantIndex(), count, state.lastReactionMs(),
+                                            [pageState] { pageState->onPointerPress(); }, m_topInset});
         break;
-    }
-    case AppPhase::results: {
-        ResultsViewProps props{state.results(), active, [this] { m_state->reset(); }, [this] { goBack(); }};
-        auto* view = m_switcher->show(key, [&] { return new ResultsView(props); });
-        if (!newView) static_cast<ResultsView*>(view)->setProps(props);
+    case AppPhase::results:
+        m_switcher->show<ResultsView>(key, {state.results(), state.activeVariants(), [pageState] { pageState->reset(); },
+                                            [this] { goBack(); }});
         if (m_renderedPhase != AppPhase::results) logResults();
         break;
     }
-    }
-    // Keys belong to the screen again once a view's button had the focus and the view is gone.
-    if (newView && isVisible()) setFocus(Qt::OtherFocusReason);
     m_renderedPhase = phase;
 }
 

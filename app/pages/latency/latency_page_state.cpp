@@ -7,6 +7,7 @@
 #include <variant>
 
 #include "app/services/sqlite_data_service/settings_store.h"
+#include "zembrix/numbers.h"
 
 namespace quib::latency {
 namespace {
@@ -189,7 +190,7 @@ void LatencyPageState::falseStart() {
 void LatencyPageState::record(std::int64_t elapsed) {
     m_inputLocked = true;
     // Nearest whole millisecond, an exact half rounding up.
-    const int reaction = static_cast<int>(std::floor(static_cast<double>(elapsed) / 1000.0 + 0.5));
+    const int reaction = static_cast<int>(zembrix::roundHalfAwayFromZero(static_cast<double>(elapsed) / 1000.0));
     const Variant variant = currentVariant();
     m_results[variant].push_back(reaction);
     m_lastReactionMs = reaction;

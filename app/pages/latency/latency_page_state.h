@@ -110,7 +110,6 @@ public:
     std::int64_t stimulusAtMicros() const { return m_stimulusAtMicros; }
     bool onsetPending() const { return m_onsetPending; }
     bool hasBeepSource() const { return m_beepSource.has_value(); }
-    bool isDisposed() const { return m_disposed; }
     // Why the current audio trial halted without sound; empty otherwise.
     const std::optional<QString>& audioFailure() const { return m_audioFailure; }
 

@@ -2,106 +2,22 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <cmath>
 #include <numeric>
 
 #include "app/pages/latency/latency_page_state.h"
-#include "app/pages/latency/latency_widgets.h"
-#include "app/ui/material_icon.h"
+#include "app/ui/buttons.h"
+#include "app/ui/flow_layout.h"
 #include "app/ui/scroll_area.h"
-#include "app/ui/theme.h"
+#include "app/ui/text.h"
+#include "zembrix/numbers.h"
 
 namespace quib::latency {
 namespace {
 
 constexpr int kCardWidth = 280;
 constexpr int kCardGap = 20;
-
-int roundHalfUp(double value) { return static_cast<int>(std::floor(value + 0.5)); }
-
-// Items of equal width in rows, each row centred, wrapping when the width runs out.
-class CenteredFlowLayout final : public QLayout {
-public:
-    CenteredFlowLayout(QWidget* parent, int spacing) : QLayout(parent), m_spacing(spacing) {
-        setContentsMargins(0, 0, 0, 0);
-    }
-    ~CenteredFlowLayout() override {
-        while (QLayoutItem* item = takeAt(0)) delete item;
-    }
-
-    void addItem(QLayoutItem* item) override { m_items.append(item); }
-    int count() const override { return static_cast<int>(m_items.size()); }
-    QLayoutItem* itemAt(int index) const override { return m_items.value(index); }
-    QLayoutItem* takeAt(int index) override {
-        return index >= 0 && index < m_items.size() ? m_items.takeAt(index) : nullptr;
-    }
-    Qt::Orientations expandingDirections() const override { return {}; }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override { return arrange(QRect(0, 0, width, 0), false); }
-    QSize sizeHint() const override {
-        int width = 0;
-        int height = 0;
-        for (QLayoutItem* item : m_items) {
-            width += item->sizeHint().width() + (width > 0 ? m_spacing : 0);
-            height = std::max(height, item->sizeHint().height());
-        }
-        return {width, height};
-    }
-    QSize minimumSize() const override {
-        QSize size;
-        for (QLayoutItem* item : m_items) size = size.expandedTo(item->minimumSize());
-        return size;
-    }
-    void setGeometry(const QRect& rect) override {
-        QLayout::setGeometry(rect);
-        arrange(rect, true);
-    }
-
-private:
-    int arrange(const QRect& rect, bool place) const {
-        int top = rect.top();
-        int index = 0;
-        while (index < m_items.size()) {
-            // Take as many items as fit on this row.
-            int rowWidth = 0;
-            int rowHeight = 0;
-            int end = index;
-            while (end < m_items.size()) {
-                const QSize hint = m_items[end]->sizeHint();
-                const int next = rowWidth + (end > index ? m_spacing : 0) + hint.width();
-                if (end > index && next > rect.width()) break;
-                rowWidth = next;
-                rowHeight = std::max(rowHeight, hint.height());
-                ++end;
-            }
-            if (place) {
-                int x = rect.left() + std::max(0, (rect.width() - rowWidth) / 2);
-                for (int i = index; i < end; ++i) {
-                    const QSize hint = m_items[i]->sizeHint();
-                    m_items[i]->setGeometry(QRect(QPoint(x, top), QSize(hint.width(), rowHeight)));
-                    x += hint.width() + m_spacing;
-                }
-            }
-            top += rowHeight + (end < m_items.size() ? m_spacing : 0);
-            index = end;
-        }
-        return top - rect.top();
-    }
-
-    QList<QLayoutItem*> m_items;
-    int m_spacing;
-};
-
-QLabel* makeLabel(const QString& text, int pixelSize, const QColor& color, QWidget* parent,
-                  QFont::Weight weight = QFont::Normal, double spacing = 0.0) {
-    auto* label = new QLabel(text, parent);
-    label->setFont(theme::font(pixelSize, weight, spacing));
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(theme::css(color)));
-    return label;
-}
 
 // "VISUAL" or "AUDIO" with its icon, then the cards of that kind.
 QWidget* makeSection(const QString& heading, const QString& icon, const std::vector<Variant>& variants,
@@ -113,12 +29,12 @@ QWidget* makeSection(const QString& heading, const QString& icon, const std::vec
     auto* label = new QHBoxLayout;
     label->setSpacing(8);
     label->addStretch(1);
-    label->addWidget(makeIconLabel(icon, theme::white(150), 18, section), 0, Qt::AlignVCenter);
-    label->addWidget(makeLabel(heading, 13, theme::white(150), section, QFont::Bold, 3.0), 0, Qt::AlignVCenter);
+    label->addWidget(ui::makeIconLabel(icon, theme::white(150), 18, section), 0, Qt::AlignVCenter);
+    label->addWidget(ui::makeText(heading, theme::text::kSectionLabel, section), 0, Qt::AlignVCenter);
     label->addStretch(1);
     column->addLayout(label);
     auto* cards = new QWidget(section);
-    auto* flow = new CenteredFlowLayout(cards, kCardGap);
+    auto* flow = new ui::CenteredFlowLayout(kCardGap, cards);
     for (Variant variant : variants) {
         const auto found = reactions.find(variant);
         flow->addWidget(new ResultCard(variant, found != reactions.end() ? found->second : std::vector<int>{}, cards));
@@ -132,16 +48,16 @@ QWidget* makeSection(const QString& heading, const QString& icon, const std::vec
 int averageMs(const std::vector<int>& reactions) {
     if (reactions.empty()) return 0;
     const long long sum = std::accumulate(reactions.begin(), reactions.end(), 0LL);
-    return roundHalfUp(static_cast<double>(sum) / static_cast<double>(reactions.size()));
+    return static_cast<int>(zembrix::roundHalfAwayFromZero(static_cast<double>(sum) /
+                                                          static_cast<double>(reactions.size())));
 }
 
-int compensatedMs(int roundedAverage) { return roundHalfUp(roundedAverage - kBufferCompensationMs); }
+int compensatedMs(int roundedAverage) {
+    return static_cast<int>(zembrix::roundHalfAwayFromZero(roundedAverage - kBufferCompensationMs));
+}
 
 ResultCard::ResultCard(Variant variant, const std::vector<int>& reactions, QWidget* parent)
-    : QFrame(parent), m_variant(variant) {
-    setObjectName(QStringLiteral("resultCard"));
-    setStyleSheet(QStringLiteral("#resultCard { background: %1; border: 1px solid %2; border-radius: 18px; }")
-                      .arg(theme::css(theme::kSurface), theme::css(theme::white(22))));
+    : ui::Card(theme::kResultCard, parent), m_variant(variant) {
     setFixedWidth(kCardWidth);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(22, 20, 22, 20);
@@ -149,41 +65,37 @@ ResultCard::ResultCard(Variant variant, const std::vector<int>& reactions, QWidg
 
     auto* header = new QHBoxLayout;
     header->setSpacing(10);
-    header->addWidget(makeIconLabel(stimulusIconName(variant), kAccent, 22, this), 0, Qt::AlignVCenter);
-    header->addWidget(makeLabel(title(variant), 16, Qt::white, this, QFont::DemiBold), 1, Qt::AlignVCenter);
+    header->addWidget(ui::makeIconLabel(stimulusIconName(variant), theme::kSeed, 22, this), 0, Qt::AlignVCenter);
+    header->addWidget(ui::makeText(title(variant), theme::text::kCardTitle, this), 1, Qt::AlignVCenter);
     column->addLayout(header);
     column->addSpacing(16);
 
     QStringList values;
     for (int reaction : reactions) values << QString::number(reaction);
-    m_reactions = makeLabel(values.join(QStringLiteral(", ")), 14, theme::white(160), this);
+    m_reactions = ui::makeText(values.join(QStringLiteral(", ")), theme::text::kFigureList, this);
     m_reactions->setWordWrap(true);
     column->addWidget(m_reactions);
     column->addSpacing(10);
 
     const int average = averageMs(reactions);
     m_average = new QLabel(this);
-    m_average->setTextFormat(Qt::RichText);
-    m_average->setFont(theme::font(16, QFont::Medium));
-    m_average->setText(QStringLiteral("<span style=\"color: %1;\">Average: </span>"
-                                      "<span style=\"color: %2; font-weight: 700;\">%3 ms</span>")
-                           .arg(theme::css(theme::white(200)), theme::css(kGo))
-                           .arg(average));
-    m_average->setAccessibleName(QStringLiteral("Average: %1 ms").arg(average));
+    m_average->setFont(theme::font(theme::text::kTwoToneLine));
+    ui::setTwoToneText(m_average, QStringLiteral("Average: "), theme::white(200), QStringLiteral("%1 ms").arg(average),
+                       theme::kSuccess, true);
     column->addWidget(m_average);
 
     if (isAudio(variant) && !reactions.empty()) {
         column->addSpacing(6);
-        m_compensation = makeLabel(QStringLiteral("\u2212%1 ms buffer \u2192 %2 ms")
-                                       .arg(QString::number(kBufferCompensationMs, 'f', 1))
-                                       .arg(compensatedMs(average)),
-                                   12, theme::white(90), this);
+        m_compensation = ui::makeText(QStringLiteral("\u2212%1 ms buffer \u2192 %2 ms")
+                                          .arg(zembrix::fixed1(kBufferCompensationMs))
+                                          .arg(compensatedMs(average)),
+                                      theme::text::kFigureNote, this);
         column->addWidget(m_compensation);
     }
     column->addStretch(1);
 }
 
-ResultsView::ResultsView(ResultsViewProps props, QWidget* parent) : QWidget(parent), m_props(std::move(props)) {
+ResultsView::ResultsView(Props props, QWidget* parent) : QWidget(parent), m_props(std::move(props)) {
     std::vector<Variant> visual;
     std::vector<Variant> audio;
     for (Variant variant : m_props.variants) (isAudio(variant) ? audio : visual).push_back(variant);
@@ -194,12 +106,12 @@ ResultsView::ResultsView(ResultsViewProps props, QWidget* parent) : QWidget(pare
     column->setSpacing(0);
     column->addStretch(1);
 
-    column->addWidget(new GradientText(QStringLiteral("RESULTS"), theme::font(40, QFont::Black, 4.0), kGo, kAccent,
-                                       content),
+    column->addWidget(new ui::GradientText(QStringLiteral("RESULTS"), theme::text::kResultsTitle,
+                                           theme::kResultsGradient, content),
                       0, Qt::AlignHCenter);
     if (!audio.empty()) {
         column->addSpacing(8);
-        m_bufferLine = makeLabel(kBufferLine, 12, theme::white(100), content);
+        m_bufferLine = ui::makeText(kBufferLine, theme::text::kFigureLine, content);
         column->addWidget(m_bufferLine, 0, Qt::AlignHCenter);
     }
     if (!visual.empty()) {
@@ -214,26 +126,16 @@ ResultsView::ResultsView(ResultsViewProps props, QWidget* parent) : QWidget(pare
     }
     column->addSpacing(40);
 
-    m_reset = makeFilledButton(QStringLiteral("RESET"), QStringLiteral("refresh"), content);
+    m_reset = ui::makeFilledButton(QStringLiteral("RESET"), QStringLiteral("refresh"), theme::kAccentButton, content);
     connect(m_reset, &QPushButton::clicked, this, [this] {
-        if (m_props.onReset) m_props.onReset();
+        if (auto onReset = m_props.onReset) onReset();
     });
     column->addWidget(m_reset, 0, Qt::AlignHCenter);
     column->addSpacing(10);
 
-    m_home = new QPushButton(QStringLiteral("Back to Home"), content);
-    m_home->setIcon(materialIcon(QStringLiteral("arrow_back"), theme::kPrimaryLight));
-    m_home->setIconSize(QSize(18, 18));
-    m_home->setCursor(Qt::PointingHandCursor);
-    m_home->setFocusPolicy(Qt::TabFocus);
-    m_home->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: %1; border: none;"
-                                         " border-radius: 18px; padding: 8px 18px; font-size: 14px; font-weight: 500; }"
-                                         "QPushButton:hover { background: %2; }"
-                                         "QPushButton:pressed { background: %3; }")
-                              .arg(theme::css(theme::kPrimaryLight), theme::css(theme::white(14)),
-                                   theme::css(theme::white(28))));
+    m_home = ui::makeTextButton(QStringLiteral("Back to Home"), QStringLiteral("arrow_back"), content);
     connect(m_home, &QPushButton::clicked, this, [this] {
-        if (m_props.onHome) m_props.onHome();
+        if (auto onHome = m_props.onHome) onHome();
     });
     column->addWidget(m_home, 0, Qt::AlignHCenter);
     column->addStretch(1);
@@ -241,7 +143,7 @@ ResultsView::ResultsView(ResultsViewProps props, QWidget* parent) : QWidget(pare
     fillWithVerticalScrollArea(*this, content);
 }
 
-void ResultsView::setProps(ResultsViewProps props) {
+void ResultsView::setProps(Props props) {
     m_props.onReset = std::move(props.onReset);
     m_props.onHome = std::move(props.onHome);
 }

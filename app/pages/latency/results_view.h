@@ -1,12 +1,12 @@
 #pragma once
 
-#include <QFrame>
 #include <QWidget>
 #include <functional>
 #include <map>
 #include <vector>
 
 #include "app/pages/latency/variant.h"
+#include "app/ui/cards.h"
 
 class QLabel;
 class QPushButton;
@@ -28,7 +28,7 @@ int compensatedMs(int roundedAverage);
 inline const QString kBufferLine = QStringLiteral("Audio buffer: 256 samples @ 48000 Hz = 5.33 ms latency");
 
 // One variant's reactions and their average.
-class ResultCard final : public QFrame {
+class ResultCard final : public ui::Card {
     Q_OBJECT
 
 public:
@@ -50,9 +50,11 @@ class ResultsView final : public QWidget {
     Q_OBJECT
 
 public:
-    explicit ResultsView(ResultsViewProps props, QWidget* parent = nullptr);
+    using Props = ResultsViewProps;
+
+    explicit ResultsView(Props props, QWidget* parent = nullptr);
     // The results are fixed once shown; only the actions are replaced.
-    void setProps(ResultsViewProps props);
+    void setProps(Props props);
 
     std::vector<ResultCard*> cards() const;
     QLabel* bufferLine() const { return m_bufferLine; }
@@ -62,7 +64,7 @@ public:
     QPushButton* homeButton() const { return m_home; }
 
 private:
-    ResultsViewProps m_props;
+    Props m_props;
     QLabel* m_bufferLine = nullptr;
     QWidget* m_visualSection = nullptr;
     QWidget* m_audioSection = nullptr;

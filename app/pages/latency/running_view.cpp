@@ -6,9 +6,10 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-#include "app/pages/latency/latency_widgets.h"
+#include "app/pages/latency/progress_dots.h"
+#include "app/ui/cards.h"
 #include "app/ui/material_icon.h"
-#include "app/ui/theme.h"
+#include "app/ui/text.h"
 
 namespace quib::latency {
 namespace {
@@ -22,14 +23,16 @@ constexpr int kPanelRadius = 28;
 PanelLook panelLook(Variant variant, TrialPhase phase, int lastReactionMs) {
     switch (phase) {
     case TrialPhase::waiting:
-        return {QStringLiteral("WAIT\u2026"), theme::white(120), kNeutralPanel};
+        return {QStringLiteral("WAIT\u2026"), theme::white(120), theme::kPanelNeutral};
     case TrialPhase::stimulus:
-        if (isAudio(variant)) return {kSpeaker + QStringLiteral(" LISTEN \u2014 GO!"), kGo, kNeutralPanel};
-        return {QStringLiteral("GO!"), kDarkText, kGo};
+        if (isAudio(variant)) {
+            return {kSpeaker + QStringLiteral(" LISTEN \u2014 GO!"), theme::kSuccess, theme::kPanelNeutral};
+        }
+        return {QStringLiteral("GO!"), theme::kDarkText, theme::kSuccess};
     case TrialPhase::falseStart:
-        return {QStringLiteral("Too soon!"), Qt::white, kFalseStartPanel};
+        return {QStringLiteral("Too soon!"), Qt::white, theme::kPanelFalseStart};
     case TrialPhase::recorded:
-        return {QStringLiteral("%1 ms").arg(lastReactionMs), Qt::white, kRecordedPanel};
+        return {QStringLiteral("%1 ms").arg(lastReactionMs), Qt::white, theme::kPanelRecorded};
     }
     return {};
 }
@@ -59,7 +62,7 @@ void StimulusPanel::paintEvent(QPaintEvent*) {
     painter.setBrush(m_look.panelColor);
     painter.drawRoundedRect(QRectF(rect()), kPanelRadius, kPanelRadius);
 
-    const QFont font = theme::font(64, QFont::Black);
+    const QFont font = theme::font(theme::text::kStimulusWord);
     const QFontMetrics metrics(font);
     painter.setPen(m_look.textColor);
     painter.setFont(font);
@@ -78,7 +81,7 @@ void StimulusPanel::paintEvent(QPaintEvent*) {
     painter.drawText(rect(), Qt::AlignCenter, text);
 }
 
-RunningView::RunningView(RunningViewProps props, QWidget* parent) : QWidget(parent), m_props(std::move(props)) {
+RunningView::RunningView(Props props, QWidget* parent) : QWidget(parent), m_props(std::move(props)) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -87,15 +90,9 @@ RunningView::RunningView(RunningViewProps props, QWidget* parent) : QWidget(pare
     auto* header = new QHBoxLayout(m_header);
     header->setContentsMargins(kSideMargin, 16 + m_props.topInset, kSideMargin, 14);
     header->setSpacing(14);
-    m_pill = new QLabel(m_header);
-    m_pill->setFont(theme::font(14, QFont::DemiBold, 0.5));
-    m_pill->setStyleSheet(QStringLiteral("QLabel { color: white; background: %1; border: 1px solid %2;"
-                                         " border-radius: 15px; padding: 5px 16px; }")
-                              .arg(theme::css(QColor(0x6C, 0x63, 0xFF, 46)), theme::css(QColor(0x6C, 0x63, 0xFF, 150))));
+    m_pill = ui::makeBadge(QString(), theme::text::kPill, theme::kVariantPill, m_header);
     header->addWidget(m_pill, 0, Qt::AlignVCenter);
-    m_counter = new QLabel(m_header);
-    m_counter->setFont(theme::font(15, QFont::Medium));
-    m_counter->setStyleSheet(QStringLiteral("color: %1;").arg(theme::css(theme::white(170))));
+    m_counter = ui::makeText(QString(), theme::text::kCounter, m_header);
     header->addWidget(m_counter, 0, Qt::AlignVCenter);
     header->addStretch(1);
     auto* hintRow = new QHBoxLayout;
@@ -103,9 +100,7 @@ RunningView::RunningView(RunningViewProps props, QWidget* parent) : QWidget(pare
     m_inputIcon = new QLabel(m_header);
     m_inputIcon->setFixedSize(20, 20);
     hintRow->addWidget(m_inputIcon, 0, Qt::AlignVCenter);
-    m_hint = new QLabel(m_header);
-    m_hint->setFont(theme::font(14));
-    m_hint->setStyleSheet(QStringLiteral("color: %1;").arg(theme::css(theme::white(140))));
+    m_hint = ui::makeText(QString(), theme::text::kHint, m_header);
     hintRow->addWidget(m_hint, 0, Qt::AlignVCenter);
     header->addLayout(hintRow);
     column->addWidget(m_header);
@@ -127,12 +122,12 @@ RunningView::RunningView(RunningViewProps props, QWidget* parent) : QWidget(pare
     setProps(m_props);
 }
 
-void RunningView::setProps(RunningViewProps props) {
+void RunningView::setProps(Props props) {
     m_props = std::move(props);
     const Variant variant = m_props.variant;
     m_pill->setText(title(variant));
     m_counter->setText(trialCounterText(m_props.trialPhase, m_props.trialIndex));
-    m_inputIcon->setPixmap(materialIcon(inputIconName(variant), theme::white(140)).pixmap(QSize(20, 20)));
+    ui::setIcon(m_inputIcon, inputIconName(variant), theme::white(140), 20);
     m_hint->setText(inputHint(variant));
     m_panel->setLook(panelLook(variant, m_props.trialPhase, m_props.lastReactionMs));
     m_dots->setProgress(m_props.variantCount, m_props.variantIndex);

@@ -57,8 +57,10 @@ class RunningView final : public QWidget {
     Q_OBJECT
 
 public:
-    explicit RunningView(RunningViewProps props, QWidget* parent = nullptr);
-    void setProps(RunningViewProps props);
+    using Props = RunningViewProps;
+
+    explicit RunningView(Props props, QWidget* parent = nullptr);
+    void setProps(Props props);
 
     QLabel* titlePill() const { return m_pill; }
     QLabel* trialCounter() const { return m_counter; }
@@ -70,7 +72,7 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    RunningViewProps m_props;
+    Props m_props;
     QWidget* m_header = nullptr;
     QLabel* m_pill = nullptr;
     QLabel* m_counter = nullptr;

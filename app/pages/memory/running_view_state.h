@@ -101,7 +101,6 @@ public:
 
     std::size_t pendingTimerCount() const { return m_pendingTimers.size(); }
     bool isFinished() const { return m_finished; }
-    bool isDisposed() const { return m_disposed; }
 
     // The precision score of a press: 1 at the cell's centre, 0 at a corner or for an empty cell.
     static double precisionScore(double x, double y, double width, double height);

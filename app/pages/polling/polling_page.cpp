@@ -14,10 +14,12 @@ using polling::Phase;
 
 PollingPage::PollingPage(zembrix::Navigator& navigator, const AppServices& services, QWidget* parent)
     : Screen(navigator, parent), m_services(services) {
-    m_state = std::make_unique<polling::PollingPageState>(*services.rawMouse, [this] { render(); });
-    m_views = new zembrix::ViewSwitcher(kFade);
+    m_state = std::make_unique<polling::PollingPageState>(*services.rawMouse);
+    m_views = makeViewSwitcher(*this, kFade);
     m_footer = addBodyWithFooter(*this, m_views, *services.frameTimings, testScreenShortcuts(),
                                  services.platform.isSmallPhone());
+    m_state->setOnChanged([this] { render(); });
+    m_state->setLeaveScreen([this] { return goBack() == zembrix::KeyResult::handled; });
     render();
     m_state->checkCapability();
 }
@@ -25,31 +27,19 @@ PollingPage::PollingPage(zembrix::Navigator& navigator, const AppServices& servi
 PollingPage::~PollingPage() { dispose(); }
 
 void PollingPage::dispose() {
-    if (m_disposed) return;
-    m_disposed = true;
+    // Answers that still arrive change nothing on a screen that is going away.
+    m_state->setOnChanged({});
     if (m_running) m_running->dispose();
 }
 
 zembrix::KeyResult PollingPage::onKey(const QKeyEvent& event) {
-    const bool outsideSetup = m_state->phase() != Phase::setup;
-    switch (event.key()) {
-        case Qt::Key_R:
-            if (!outsideSetup) return zembrix::KeyResult::ignored;
-            m_state->startTest();
-            return zembrix::KeyResult::handled;
-        case Qt::Key_S:
-            if (!outsideSetup) return zembrix::KeyResult::ignored;
-            m_state->reset();
-            return zembrix::KeyResult::handled;
-        default:
-            return Screen::onKey(event);
-    }
+    return m_state->onKey(event.key(), event.isAutoRepeat()) ? zembrix::KeyResult::handled
+                                                            : zembrix::KeyResult::ignored;
 }
 
 void PollingPage::render() {
-    if (m_disposed) return;
     const polling::PollingPageState& state = *m_state;
-    auto* pageState = m_state.get();
+    polling::PollingPageState* pageState = m_state.get();
 
     QString key;
     switch (state.phase()) {
@@ -65,33 +55,21 @@ void PollingPage::render() {
     }
 
     switch (state.phase()) {
-        case Phase::setup: {
-            polling::SetupViewModel model{
-                state.durationSeconds(),
-                [pageState](int seconds) { pageState->setDurationSeconds(seconds); },
-                state.mode(),
-                [pageState](PollingMode mode) { pageState->setMode(mode); },
-                state.capability(),
-                [pageState] { pageState->startTest(); },
-            };
-            QWidget* view = m_views->show(key, [&model] { return new polling::SetupView(model); });
-            static_cast<polling::SetupView*>(view)->update(std::move(model));
+        case Phase::setup:
+            m_views->show<polling::SetupView>(
+                key, {state.durationSeconds(), [pageState](int seconds) { pageState->setDurationSeconds(seconds); },
+                      state.mode(), [pageState](PollingMode mode) { pageState->setMode(mode); }, state.capability(),
+                      [pageState] { pageState->startTest(); }});
             break;
-        }
-        case Phase::running: {
-            m_views->show(key, [this, &state, pageState] {
-                polling::RunningViewConfig config{
-                    state.durationSeconds(), state.mode(), state.sourceLabel(),
-                    [pageState](std::vector<std::int64_t> timestamps) { pageState->finishTest(std::move(timestamps)); }};
-                m_running = new polling::RunningView(std::move(config), m_services);
-                return m_running.data();
-            });
+        case Phase::running:
+            m_running = m_views->show<polling::RunningView>(
+                key, {{state.durationSeconds(), state.mode(), state.sourceLabel(),
+                       [pageState](std::vector<std::int64_t> timestamps) { pageState->finishTest(std::move(timestamps)); }},
+                      &m_services});
             break;
-        }
         case Phase::results:
-            m_views->show(key, [&state, pageState] {
-                return new polling::ResultsView({state.timestamps(), state.sourceLabel(), [pageState] { pageState->startTest(); }});
-            });
+            m_views->show<polling::ResultsView>(key, {state.timestamps(), state.sourceLabel(),
+                                                      [pageState] { pageState->startTest(); }});
             break;
     }
 }

@@ -3,8 +3,8 @@
 #include <QPointer>
 #include <memory>
 
-#include "app/services/app_services.h"
 #include "app/pages/polling/polling_page_state.h"
+#include "app/services/app_services.h"
 #include "zembrix/screen.h"
 
 namespace zembrix {
@@ -17,7 +17,6 @@ class AppFooter;
 
 namespace polling {
 class RunningView;
-class SetupView;
 }  // namespace polling
 
 // The polling-rate test (route "/polling"): setup, running and results views,
@@ -50,7 +49,6 @@ private:
     zembrix::ViewSwitcher* m_views = nullptr;
     AppFooter* m_footer = nullptr;
     QPointer<polling::RunningView> m_running;
-    bool m_disposed = false;
 };
 
 }  // namespace quib

@@ -1,11 +1,12 @@
 #include "app/pages/polling/polling_page_state.h"
 
+#include <Qt>
+
 #include "app/services/raw_mouse/raw_mouse_service.h"
 
 namespace quib::polling {
 
-PollingPageState::PollingPageState(RawMouseService& rawMouse, std::function<void()> onChanged)
-    : m_rawMouse(rawMouse), m_onChanged(std::move(onChanged)) {}
+PollingPageState::PollingPageState(RawMouseService& rawMouse) : m_rawMouse(rawMouse) {}
 
 void PollingPageState::changed() {
     if (m_onChanged) m_onChanged();
@@ -49,6 +50,21 @@ void PollingPageState::setDurationSeconds(int seconds) {
 void PollingPageState::setMode(PollingMode mode) {
     m_mode = mode;
     changed();
+}
+
+bool PollingPageState::onKey(int key, bool autoRepeat) {
+    if (autoRepeat) return false;
+    if (key == Qt::Key_Escape) return m_leaveScreen ? m_leaveScreen() : false;
+    if (m_phase == Phase::setup) return false;
+    if (key == Qt::Key_R) {
+        startTest();
+        return true;
+    }
+    if (key == Qt::Key_S) {
+        reset();
+        return true;
+    }
+    return false;
 }
 
 }  // namespace quib::polling

@@ -26,9 +26,13 @@ inline constexpr int kDefaultDurationSeconds = 5;
 // the last run. Every change ends in one onChanged call.
 class PollingPageState final {
 public:
-    PollingPageState(RawMouseService& rawMouse, std::function<void()> onChanged);
+    explicit PollingPageState(RawMouseService& rawMouse);
     PollingPageState(const PollingPageState&) = delete;
     PollingPageState& operator=(const PollingPageState&) = delete;
+
+    void setOnChanged(std::function<void()> onChanged) { m_onChanged = std::move(onChanged); }
+    // Esc: leaves the screen; answers false when there is nothing to go back to.
+    void setLeaveScreen(std::function<bool()> leaveScreen) { m_leaveScreen = std::move(leaveScreen); }
 
     // Asks for the raw-input capability (the service probes only the first time).
     void checkCapability();
@@ -40,6 +44,9 @@ public:
     void reset();
     void setDurationSeconds(int seconds);
     void setMode(PollingMode mode);
+    // A key-down (Qt::Key value): Esc leaves; R starts a new run and S returns to setup,
+    // both only outside the setup view. Answers true when handled. Repeats are ignored.
+    bool onKey(int key, bool autoRepeat = false);
 
     Phase phase() const { return m_phase; }
     int durationSeconds() const { return m_durationSeconds; }
@@ -54,6 +61,7 @@ private:
 
     RawMouseService& m_rawMouse;
     std::function<void()> m_onChanged;
+    std::function<bool()> m_leaveScreen;
     // Answers that arrive after the screen has gone are dropped with it.
     QObject m_context;
 

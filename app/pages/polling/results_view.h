@@ -13,7 +13,7 @@ class QVBoxLayout;
 
 namespace quib::polling {
 
-struct ResultsViewModel {
+struct ResultsViewProps {
     std::vector<std::int64_t> timestamps;
     // Empty when no source was resolved.
     QString sourceLabel;
@@ -25,8 +25,13 @@ class ResultsView final : public QWidget {
     Q_OBJECT
 
 public:
-    explicit ResultsView(ResultsViewModel model, QWidget* parent = nullptr);
+    using Props = ResultsViewProps;
+
+    explicit ResultsView(Props props, QWidget* parent = nullptr);
     Q_DISABLE_COPY_MOVE(ResultsView)
+
+    // The results are fixed once shown; only the action is replaced.
+    void setProps(Props props);
 
     const PollingStats& stats() const { return m_stats; }
     bool hasResult() const { return m_stats.activeWindows >= kMinActiveWindows; }
@@ -37,9 +42,9 @@ public:
 
 private:
     void buildResult(QWidget* content, QVBoxLayout* column);
-    void buildNotEnoughData(QVBoxLayout* column);
+    void buildNotEnoughData(QWidget* content, QVBoxLayout* column);
 
-    ResultsViewModel m_model;
+    Props m_props;
     PollingStats m_stats;
     QPushButton* m_retry = nullptr;
     std::vector<std::pair<QString, QLabel*>> m_statValues;

@@ -8,14 +8,16 @@
 #include <QVBoxLayout>
 
 #include "app/services/app_services.h"
-#include "app/pages/polling/polling_style.h"
 #include "app/services/raw_mouse/framework_source.h"
-#include "app/ui/theme.h"
+#include "app/ui/cards.h"
+#include "app/ui/text.h"
 #include "zembrix/numbers.h"
 
 namespace quib::polling {
 
-RunningView::RunningView(RunningViewConfig config, const AppServices& services, QWidget* parent) : QWidget(parent) {
+RunningView::RunningView(Props props, QWidget* parent) : QWidget(parent) {
+    RunningViewConfig& config = props.config;
+    const AppServices& services = *props.services;
     // Every pointer move over the view counts, including those over its labels.
     setMouseTracking(true);
     auto* column = new QVBoxLayout(this);
@@ -25,20 +27,21 @@ RunningView::RunningView(RunningViewConfig config, const AppServices& services, 
 
     const QString sourceLabel = config.sourceLabel;
     if (sourceLabel == FrameworkEventSource::kLabel()) {
-        m_banner = makeLabel(QStringLiteral("Events may be coalesced by the compositor"), 14, QFont::Medium, kWarning);
-        m_banner->setStyleSheet(QStringLiteral("color: %1; background: %2; border: 1px solid %3; border-radius: 12px;"
-                                               " padding: 10px 20px;")
-                                    .arg(theme::css(kWarning), theme::css(QColor(255, 167, 38, 28)),
-                                         theme::css(QColor(255, 167, 38, 110))));
+        m_banner = ui::makeBadge(QStringLiteral("Events may be coalesced by the compositor"), theme::text::kWarningLine,
+                                 theme::kWarningBanner, this);
+        m_banner->setAlignment(Qt::AlignCenter);
         column->addWidget(m_banner, 0, Qt::AlignHCenter);
         column->addSpacing(28);
     }
 
-    m_countdown = makeLabel(QString(), 96, QFont::Black, Qt::white);
+    auto centred = [this](const QString& text, const theme::TextStyle& style) {
+        return ui::makeText(text, style, this, Qt::AlignCenter);
+    };
+    m_countdown = centred(QString(), theme::text::kCountdown);
     column->addWidget(m_countdown);
     column->addSpacing(4);
 
-    m_prompt = makeLabel(QStringLiteral("MOVE YOUR MOUSE"), 18, QFont::Bold, kAccent, 5.0);
+    m_prompt = centred(QStringLiteral("MOVE YOUR MOUSE"), theme::text::kPrompt);
     m_promptOpacity = new QGraphicsOpacityEffect(m_prompt);
     m_promptOpacity->setOpacity(1.0);
     m_prompt->setGraphicsEffect(m_promptOpacity);
@@ -47,15 +50,15 @@ RunningView::RunningView(RunningViewConfig config, const AppServices& services, 
     column->addWidget(m_prompt);
     column->addSpacing(40);
 
-    m_liveRate = makeLabel(QString(), 52, QFont::Bold, kAccent);
+    m_liveRate = centred(QString(), theme::text::kLiveMetric);
     column->addWidget(m_liveRate);
     column->addSpacing(8);
-    m_samples = makeLabel(QString(), 16, QFont::Normal, theme::white(140));
+    m_samples = centred(QString(), theme::text::kSampleCount);
     column->addWidget(m_samples);
 
     if (!sourceLabel.isEmpty()) {
         column->addSpacing(6);
-        m_source = makeLabel(QStringLiteral("Source: ") + sourceLabel, 13, QFont::Normal, theme::white(95));
+        m_source = centred(QStringLiteral("Source: ") + sourceLabel, theme::text::kSmallNote);
         column->addWidget(m_source);
     }
     column->addStretch(1);

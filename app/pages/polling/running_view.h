@@ -15,6 +15,12 @@ struct AppServices;
 
 namespace quib::polling {
 
+struct RunningViewProps {
+    RunningViewConfig config;
+    // The clock, scheduler and raw mouse service the run uses.
+    const AppServices* services = nullptr;
+};
+
 // The run in progress: countdown, the "MOVE YOUR MOUSE" prompt that fades while
 // the mouse moves, the live rate and the sample count, redrawn on every 100 ms
 // tick. Pointer moves with no button held anywhere over the view are recorded
@@ -26,9 +32,14 @@ public:
     static constexpr int kPromptFadeMs = 200;
     static constexpr double kPromptMovingOpacity = 0.25;
 
-    RunningView(RunningViewConfig config, const AppServices& services, QWidget* parent = nullptr);
+    using Props = RunningViewProps;
+
+    explicit RunningView(Props props, QWidget* parent = nullptr);
     ~RunningView() override;
     Q_DISABLE_COPY_MOVE(RunningView)
+
+    // A run keeps the settings it started with; a new run gets a new view.
+    void setProps(Props) {}
 
     // Cancels the ticker and stops the source; the view only fades out after this.
     void dispose();

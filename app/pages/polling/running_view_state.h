@@ -60,7 +60,6 @@ public:
     bool sourceStarted() const { return m_sourceStarted; }
     const PollingEventSource* source() const { return m_source.get(); }
     bool isFinished() const { return m_finished; }
-    bool isDisposed() const { return m_disposed; }
 
     // Events per second over the last 500 ms before nowMs, counted from the end of
     // the list and stopping at the first older entry.

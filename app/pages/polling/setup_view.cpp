@@ -6,25 +6,12 @@
 #include <QVBoxLayout>
 
 #include "app/pages/polling/polling_page_state.h"
-#include "app/pages/polling/polling_style.h"
+#include "app/ui/buttons.h"
+#include "app/ui/checkable.h"
 #include "app/ui/scroll_area.h"
-#include "app/ui/theme.h"
+#include "app/ui/text.h"
 
 namespace quib::polling {
-namespace {
-
-QLabel* sectionLabel(const QString& text) { return makeLabel(text, 12, QFont::Bold, theme::white(130), 2.5); }
-
-QPushButton* makeChip(const QString& text) {
-    auto* chip = new QPushButton(text);
-    chip->setCheckable(true);
-    chip->setStyleSheet(chipStyle());
-    chip->setCursor(Qt::PointingHandCursor);
-    chip->setFocusPolicy(Qt::TabFocus);
-    return chip;
-}
-
-}  // namespace
 
 QString modeLabel(PollingMode mode) {
     switch (mode) {
@@ -35,24 +22,26 @@ QString modeLabel(PollingMode mode) {
     return {};
 }
 
-SetupView::SetupView(SetupViewModel model, QWidget* parent) : QWidget(parent), m_model(std::move(model)) {
+SetupView::SetupView(Props props, QWidget* parent) : QWidget(parent), m_props(std::move(props)) {
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(24, 32, 24, 32);
     column->setSpacing(0);
     column->addStretch(1);
 
-    column->addWidget(makeLabel(QStringLiteral("POLLING RATE"), 44, QFont::Black, Qt::white, 6.0));
+    auto centred = [content](const QString& text, const theme::TextStyle& style) {
+        return ui::makeText(text, style, content, Qt::AlignCenter);
+    };
+    column->addWidget(centred(QStringLiteral("POLLING RATE"), theme::text::kPollingTitle));
     column->addSpacing(14);
-    column->addWidget(makeLabel(QStringLiteral("Move your mouse continuously throughout the test."), 18,
-                                QFont::Normal, theme::white(220)));
+    column->addWidget(centred(QStringLiteral("Move your mouse continuously throughout the test."), theme::text::kLead));
     column->addSpacing(6);
-    column->addWidget(makeLabel(QStringLiteral("Keep moving \u2014 stopping creates gaps in the data."), 14,
-                                QFont::Normal, theme::white(120)));
+    column->addWidget(centred(QStringLiteral("Keep moving \u2014 stopping creates gaps in the data."),
+                              theme::text::kCaption));
     column->addSpacing(44);
 
-    auto chipRow = [column](QLabel* heading) {
-        column->addWidget(heading);
+    auto chipRow = [column, &centred](const QString& heading) {
+        column->addWidget(centred(heading, theme::text::kChipGroupLabel));
         column->addSpacing(12);
         auto* row = new QHBoxLayout;
         row->setSpacing(10);
@@ -61,15 +50,12 @@ SetupView::SetupView(SetupViewModel model, QWidget* parent) : QWidget(parent), m
         return row;
     };
 
-    QHBoxLayout* durations = chipRow(sectionLabel(QStringLiteral("DURATION")));
+    // Copies of the callbacks: each call re-renders this view, which replaces its props.
+    QHBoxLayout* durations = chipRow(QStringLiteral("DURATION"));
     for (const int seconds : kDurationChoices) {
-        QPushButton* chip = makeChip(QString::number(seconds) + u's');
-        // toggled, not clicked: assistive technology toggles a chip without clicking it.
-        connect(chip, &QPushButton::toggled, this, [this, seconds] {
-            if (m_applying) return;
-            // A copy: the call re-renders this view, which replaces the model.
-            if (auto callback = m_model.onDurationSeconds) callback(seconds);
-            apply();
+        auto* chip = new ui::ChoiceChip(QString::number(seconds) + u's', theme::kPollingChip, content);
+        chip->setOnActivate([this, seconds] {
+            if (auto onDurationSeconds = m_props.onDurationSeconds) onDurationSeconds(seconds);
         });
         durations->addWidget(chip);
         m_durationChips.emplace_back(seconds, chip);
@@ -77,13 +63,11 @@ SetupView::SetupView(SetupViewModel model, QWidget* parent) : QWidget(parent), m
     durations->addStretch(1);
     column->addSpacing(30);
 
-    QHBoxLayout* modes = chipRow(sectionLabel(QStringLiteral("INPUT MODE")));
+    QHBoxLayout* modes = chipRow(QStringLiteral("INPUT MODE"));
     for (const PollingMode mode : {PollingMode::automatic, PollingMode::raw, PollingMode::framework}) {
-        QPushButton* chip = makeChip(modeLabel(mode));
-        connect(chip, &QPushButton::toggled, this, [this, mode] {
-            if (m_applying) return;
-            if (auto callback = m_model.onMode) callback(mode);
-            apply();
+        auto* chip = new ui::ChoiceChip(modeLabel(mode), theme::kPollingChip, content);
+        chip->setOnActivate([this, mode] {
+            if (auto onMode = m_props.onMode) onMode(mode);
         });
         modes->addWidget(chip);
         m_modeChips.emplace_back(mode, chip);
@@ -91,58 +75,51 @@ SetupView::SetupView(SetupViewModel model, QWidget* parent) : QWidget(parent), m
     modes->addStretch(1);
 
     column->addSpacing(16);
-    m_reason = makeLabel(QString(), 14, QFont::Medium, kWarning);
+    m_reason = centred(QString(), theme::text::kWarningLine);
     m_reason->setWordWrap(true);
     column->addWidget(m_reason);
     column->addSpacing(4);
-    m_detail = makeLabel(QString(), 12, QFont::Normal, theme::white(110));
+    m_detail = centred(QString(), theme::text::kDetail);
     m_detail->setWordWrap(true);
     column->addWidget(m_detail);
     column->addSpacing(28);
 
-    m_start = makeAccentButton(QStringLiteral("START"), QStringLiteral("mouse"));
+    m_start = ui::makeFilledButton(QStringLiteral("START"), QStringLiteral("mouse"), theme::kPollingButton, content);
     connect(m_start, &QPushButton::clicked, this, [this] {
-        if (auto callback = m_model.onStart) callback();
+        if (auto onStart = m_props.onStart) onStart();
     });
     column->addWidget(m_start, 0, Qt::AlignHCenter);
     column->addStretch(1);
 
     fillWithVerticalScrollArea(*this, content);
 
-    apply();
+    setProps(m_props);
 }
 
-void SetupView::update(SetupViewModel model) {
-    m_model = std::move(model);
-    apply();
-}
-
-void SetupView::apply() {
-    // Checking the chips here is drawing the model, not a choice of the user.
-    m_applying = true;
-    for (const auto& [seconds, chip] : m_durationChips) chip->setChecked(seconds == m_model.durationSeconds);
-    const bool rawUnavailable = m_model.capability && !m_model.capability->supported;
+void SetupView::setProps(Props props) {
+    m_props = std::move(props);
+    for (const auto& [seconds, chip] : m_durationChips) chip->setShownChecked(seconds == m_props.durationSeconds);
+    const bool rawUnavailable = m_props.capability && !m_props.capability->supported;
     for (const auto& [mode, chip] : m_modeChips) {
-        chip->setChecked(mode == m_model.mode);
+        chip->setShownChecked(mode == m_props.mode);
         if (mode == PollingMode::raw) chip->setEnabled(!rawUnavailable);
     }
 
     m_reason->setVisible(rawUnavailable);
-    m_detail->setVisible(rawUnavailable && m_model.capability->detail.has_value());
+    m_detail->setVisible(rawUnavailable && m_props.capability->detail.has_value());
     if (rawUnavailable) {
-        m_reason->setText(m_model.capability->reason.value_or(QStringLiteral("Raw input not available")));
-        m_detail->setText(m_model.capability->detail.value_or(QString()));
+        m_reason->setText(m_props.capability->reason.value_or(QStringLiteral("Raw input not available")));
+        m_detail->setText(m_props.capability->detail.value_or(QString()));
     }
-    m_applying = false;
 }
 
-QPushButton* SetupView::durationChip(int seconds) const {
+ui::ChoiceChip* SetupView::durationChip(int seconds) const {
     for (const auto& [value, chip] : m_durationChips)
         if (value == seconds) return chip;
     return nullptr;
 }
 
-QPushButton* SetupView::modeChip(PollingMode mode) const {
+ui::ChoiceChip* SetupView::modeChip(PollingMode mode) const {
     for (const auto& [value, chip] : m_modeChips)
         if (value == mode) return chip;
     return nullptr;

@@ -11,9 +11,13 @@
 class QLabel;
 class QPushButton;
 
+namespace quib::ui {
+class ChoiceChip;
+}
+
 namespace quib::polling {
 
-struct SetupViewModel {
+struct SetupViewProps {
     int durationSeconds = 5;
     std::function<void(int)> onDurationSeconds;
     PollingMode mode = PollingMode::automatic;
@@ -31,28 +35,26 @@ class SetupView final : public QWidget {
     Q_OBJECT
 
 public:
-    explicit SetupView(SetupViewModel model, QWidget* parent = nullptr);
+    using Props = SetupViewProps;
+
+    explicit SetupView(Props props, QWidget* parent = nullptr);
     Q_DISABLE_COPY_MOVE(SetupView)
 
-    // Redraws in place with new values.
-    void update(SetupViewModel model);
+    void setProps(Props props);
 
-    QPushButton* durationChip(int seconds) const;
-    QPushButton* modeChip(PollingMode mode) const;
+    ui::ChoiceChip* durationChip(int seconds) const;
+    ui::ChoiceChip* modeChip(PollingMode mode) const;
     QPushButton* startButton() const { return m_start; }
     QLabel* reasonLine() const { return m_reason; }
     QLabel* detailLine() const { return m_detail; }
 
 private:
-    void apply();
-
-    SetupViewModel m_model;
-    std::vector<std::pair<int, QPushButton*>> m_durationChips;
-    std::vector<std::pair<PollingMode, QPushButton*>> m_modeChips;
+    Props m_props;
+    std::vector<std::pair<int, ui::ChoiceChip*>> m_durationChips;
+    std::vector<std::pair<PollingMode, ui::ChoiceChip*>> m_modeChips;
     QLabel* m_reason = nullptr;
     QLabel* m_detail = nullptr;
     QPushButton* m_start = nullptr;
-    bool m_applying = false;
 };
 
 }  // namespace quib::polling

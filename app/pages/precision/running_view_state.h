@@ -63,7 +63,6 @@ public:
     std::int64_t spawnMicros() const { return m_spawnMicros; }
     std::int64_t firstMoveMicros() const { return m_firstMoveMicros; }
     const std::vector<PrecisionResult>& results() const { return m_results; }
-    bool isDisposed() const { return m_disposed; }
     // Run-clock microseconds since start().
     std::int64_t elapsedMicros() const;
 

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "app/services/app_services.h"
 #include "app/pages/settings/settings_page_state.h"
+#include "app/services/app_services.h"
 #include "zembrix/screen.h"
 
 class QLabel;
@@ -14,8 +14,11 @@ class ViewSwitcher;
 
 namespace quib {
 
-namespace settings {
+namespace ui {
 class DropDown;
+}
+namespace settings {
+class SettingsView;
 }
 
 // The settings screen: sample rate and buffer size of the audio engine. A choice
@@ -28,22 +31,18 @@ public:
     ~SettingsPage() override;
 
     const SettingsPageState& state() const { return *m_state; }
-    // The controls of the ready view; null while loading.
-    settings::DropDown* sampleRateList() const { return m_sampleRate; }
-    settings::DropDown* bufferSizeList() const { return m_bufferSize; }
-    QLabel* statusBox() const { return m_status; }
     zembrix::ViewSwitcher* views() const { return m_views; }
+    // The view once loaded and its controls; null while loading.
+    settings::SettingsView* readyView() const;
+    ui::DropDown* sampleRateList() const;
+    ui::DropDown* bufferSizeList() const;
+    QLabel* statusBox() const;
 
 private:
     void render();
-    QWidget* buildReadyView();
 
     std::unique_ptr<SettingsPageState> m_state;
     zembrix::ViewSwitcher* m_views = nullptr;
-    settings::DropDown* m_sampleRate = nullptr;
-    settings::DropDown* m_bufferSize = nullptr;
-    QWidget* m_statusRow = nullptr;
-    QLabel* m_status = nullptr;
 };
 
 }  // namespace quib

@@ -19,6 +19,7 @@ void ApplyQueue::runNext() {
     m_busy = true;
     const AudioChoice choice = m_pending.front();
     m_pending.erase(m_pending.begin());
+    if (m_started) m_started();
     // Each step keeps the queue alive; no screen is needed for the change to complete.
     m_store.setSettings(kAudioSampleRateKey, std::int64_t{choice.sampleRate}, nullptr,
                         [self = shared_from_this(), choice](std::optional<QString> error) {
@@ -45,31 +46,37 @@ void ApplyQueue::restartEngine(const AudioChoice& choice) {
 
 void ApplyQueue::finish(const AudioChoice& choice, std::optional<QString> error) {
     m_busy = false;
-    if (m_finished) m_finished(choice, std::move(error));
+    if (m_pending.empty() && m_finished) m_finished(choice, std::move(error));
     runNext();
 }
 
 }  // namespace settings
 
-SettingsPageState::SettingsPageState(SettingsStore& store, zembrix::AudioEngine& audio, QObject* context,
-                                     std::function<void()> changed)
-    : m_store(store),
-      m_audio(audio),
-      m_context(context),
-      m_changed(std::move(changed)),
-      m_applies(std::make_shared<settings::ApplyQueue>(store, audio)) {
+SettingsPageState::SettingsPageState(SettingsStore& store, zembrix::AudioEngine& audio, QObject* context)
+    : m_store(store), m_audio(audio), m_context(context), m_applies(std::make_shared<settings::ApplyQueue>(store, audio)) {
+    // The start of an apply clears the status box; whoever started it redraws.
+    m_applies->setOnStarted([this] {
+        m_statusMessage.reset();
+        m_statusIsError = false;
+    });
     m_applies->setOnFinished([this](const settings::AudioChoice& choice, std::optional<QString> error) {
         if (error) {
             setStatus(QStringLiteral("Audio init failed: ") + *error, true);
         } else {
             setStatus(reinitializedText(choice.sampleRate, choice.bufferSize), false);
         }
+        changed();
     });
 }
 
 SettingsPageState::~SettingsPageState() {
     // Changes still being applied complete without a screen to report to.
+    m_applies->setOnStarted({});
     m_applies->setOnFinished({});
+}
+
+void SettingsPageState::changed() {
+    if (m_onChanged) m_onChanged();
 }
 
 QString SettingsPageState::millisecondsText(int bufferSize, int sampleRate) {
@@ -90,7 +97,6 @@ QString SettingsPageState::reinitializedText(int sampleRate, int bufferSize) {
 void SettingsPageState::setStatus(std::optional<QString> message, bool isError) {
     m_statusMessage = std::move(message);
     m_statusIsError = isError;
-    if (m_changed) m_changed();
 }
 
 void SettingsPageState::loadSettings() {
@@ -104,6 +110,7 @@ void SettingsPageState::loadSettings() {
     auto failed = [this](const QString& error) {
         m_loading = false;
         setStatus(QStringLiteral("Could not read settings: ") + error, true);
+        changed();
     };
     m_store.getSettings(kAudioSampleRateKey, SettingType::integer, m_context, [=, this](SettingRead rate) {
         if (!rate.ok()) return failed(*rate.error);
@@ -112,7 +119,7 @@ void SettingsPageState::loadSettings() {
             m_sampleRate = offered(rate, kSampleRates).value_or(kDefaultSampleRate);
             m_bufferSize = offered(size, kBufferSizes).value_or(kDefaultBufferSize);
             m_loading = false;
-            if (m_changed) m_changed();
+            changed();
         });
     });
 }
@@ -120,20 +127,17 @@ void SettingsPageState::loadSettings() {
 void SettingsPageState::onSampleRateChanged(std::optional<int> value) {
     if (!value || *value == m_sampleRate) return;
     m_sampleRate = *value;
-    if (m_changed) m_changed();
     saveAndReinit();
+    changed();
 }
 
 void SettingsPageState::onBufferSizeChanged(std::optional<int> value) {
     if (!value || *value == m_bufferSize) return;
     m_bufferSize = *value;
-    if (m_changed) m_changed();
     saveAndReinit();
+    changed();
 }
 
-void SettingsPageState::saveAndReinit() {
-    setStatus(std::nullopt, false);
-    m_applies->enqueue({m_sampleRate, m_bufferSize});
-}
+void SettingsPageState::saveAndReinit() { m_applies->enqueue({m_sampleRate, m_bufferSize}); }
 
 }  // namespace quib

@@ -32,8 +32,12 @@ public:
 
     ApplyQueue(SettingsStore& store, zembrix::AudioEngine& audio) : m_store(store), m_audio(audio) {}
 
+    // Starts the change at once when none is being applied, otherwise after the ones before it.
     void enqueue(AudioChoice choice);
-    // Told the outcome of each change; cleared when nobody is left to show it.
+    // Told when a change starts being applied, and of its outcome. An outcome that a
+    // waiting change supersedes at once is not told: that change starts in its place.
+    // Both are cleared when nobody is left to show them.
+    void setOnStarted(std::function<void()> started) { m_started = std::move(started); }
     void setOnFinished(Finished finished) { m_finished = std::move(finished); }
 
 private:
@@ -46,13 +50,14 @@ private:
     zembrix::AudioEngine& m_audio;
     std::vector<AudioChoice> m_pending;
     bool m_busy = false;
+    std::function<void()> m_started;
     Finished m_finished;
 };
 
 }  // namespace settings
 
 // The settings screen's state: the chosen sample rate and buffer size, loading,
-// and the status line. Every change ends in one call of `changed`.
+// and the status line. Every user action and every outcome ends in one onChanged call.
 class SettingsPageState {
 public:
     static constexpr std::array<int, 3> kSampleRates{22050, 44100, 48000};
@@ -62,11 +67,12 @@ public:
     static constexpr int kChannels = 2;
 
     // `context` is the screen: reads that finish after it has gone are dropped.
-    SettingsPageState(SettingsStore& store, zembrix::AudioEngine& audio, QObject* context,
-                      std::function<void()> changed);
+    SettingsPageState(SettingsStore& store, zembrix::AudioEngine& audio, QObject* context);
     ~SettingsPageState();
     SettingsPageState(const SettingsPageState&) = delete;
     SettingsPageState& operator=(const SettingsPageState&) = delete;
+
+    void setOnChanged(std::function<void()> onChanged) { m_onChanged = std::move(onChanged); }
 
     void loadSettings();
     void onSampleRateChanged(std::optional<int> value);
@@ -87,11 +93,12 @@ public:
 private:
     void saveAndReinit();
     void setStatus(std::optional<QString> message, bool isError);
+    void changed();
 
     SettingsStore& m_store;
     zembrix::AudioEngine& m_audio;
     QObject* m_context = nullptr;
-    std::function<void()> m_changed;
+    std::function<void()> m_onChanged;
     std::shared_ptr<settings::ApplyQueue> m_applies;
 
     int m_sampleRate = kDefaultSampleRate;

@@ -3,7 +3,7 @@
 #include <QLayout>
 #include <vector>
 
-namespace quib::polling {
+namespace quib::ui {
 
 // Lays its items out left to right, wrapping onto new rows, each row centred.
 class CenteredFlowLayout final : public QLayout {
@@ -30,4 +30,4 @@ private:
     std::vector<QLayoutItem*> m_items;
 };
 
-}  // namespace quib::polling
+}  // namespace quib::ui

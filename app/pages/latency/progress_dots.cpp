@@ -1,12 +1,8 @@
-#include "app/pages/latency/latency_widgets.h"
+#include "app/pages/latency/progress_dots.h"
 
-#include <QLabel>
-#include <QLinearGradient>
 #include <QPainter>
-#include <QPainterPath>
 #include <QVariantAnimation>
 
-#include "app/ui/material_icon.h"
 #include "app/ui/theme.h"
 
 namespace quib::latency {
@@ -25,39 +21,6 @@ QColor mix(const QColor& a, const QColor& b, double t) {
 }
 
 }  // namespace
-
-GradientText::GradientText(QString text, QFont font, QColor from, QColor to, QWidget* parent)
-    : QWidget(parent), m_text(std::move(text)), m_font(std::move(font)), m_from(std::move(from)), m_to(std::move(to)) {
-    setAccessibleName(m_text);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-}
-
-void GradientText::setText(const QString& text) {
-    if (text == m_text) return;
-    m_text = text;
-    setAccessibleName(m_text);
-    updateGeometry();
-    update();
-}
-
-QSize GradientText::sizeHint() const {
-    const QFontMetrics metrics(m_font);
-    return {metrics.horizontalAdvance(m_text) + 8, metrics.height()};
-}
-
-void GradientText::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QFontMetrics metrics(m_font);
-    QPainterPath path;
-    const double left = (width() - metrics.horizontalAdvance(m_text)) / 2.0;
-    path.addText(left, (height() - metrics.height()) / 2.0 + metrics.ascent(), m_font, m_text);
-    const QRectF bounds = path.boundingRect();
-    QLinearGradient gradient(bounds.topLeft(), bounds.topRight());
-    gradient.setColorAt(0.0, m_from);
-    gradient.setColorAt(1.0, m_to);
-    painter.fillPath(path, gradient);
-}
 
 ProgressDots::ProgressDots(int count, int current, QWidget* parent)
     : QWidget(parent), m_count(count), m_current(current), m_previous(current) {
@@ -92,12 +55,12 @@ void ProgressDots::setProgress(int count, int current) {
 }
 
 ProgressDots::DotLook ProgressDots::dotLook(int dot, int current) {
-    if (dot < current) return {10, kGo, Qt::transparent};
-    if (dot == current) return {14, kAccent, theme::white(100)};
+    if (dot < current) return {10, theme::kSuccess, Qt::transparent};
+    if (dot == current) return {14, theme::kSeed, theme::white(100)};
     return {10, theme::white(40), Qt::transparent};
 }
 
-QColor ProgressDots::connectorColor(int dot, int current) { return dot <= current ? kAccent : theme::white(30); }
+QColor ProgressDots::connectorColor(int dot, int current) { return dot <= current ? theme::kSeed : theme::white(30); }
 
 QSize ProgressDots::sizeHint() const {
     const int slot = kLargestDot + 2 * kRing;
@@ -133,26 +96,6 @@ void ProgressDots::paintEvent(QPaintEvent*) {
         painter.setBrush(mix(from.fill, to.fill, m_progress));
         painter.drawEllipse(centre, diameter / 2.0, diameter / 2.0);
     }
-}
-
-QPushButton* makeFilledButton(const QString& text, const QString& icon, QWidget* parent) {
-    auto* button = new QPushButton(text, parent);
-    button->setIcon(materialIcon(icon, Qt::white));
-    button->setIconSize(QSize(22, 22));
-    button->setStyleSheet(theme::filledButtonStyle(kAccent, Qt::white) +
-                          QStringLiteral("QPushButton { padding: 12px 32px 12px 24px; border-radius: 24px; }"));
-    button->setMinimumHeight(48);
-    button->setMinimumWidth(180);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setFocusPolicy(Qt::TabFocus);
-    return button;
-}
-
-QLabel* makeIconLabel(const QString& icon, const QColor& color, int size, QWidget* parent) {
-    auto* label = new QLabel(parent);
-    label->setPixmap(materialIcon(icon, color).pixmap(QSize(size, size)));
-    label->setFixedSize(size, size);
-    return label;
 }
 
 }  // namespace quib::latency

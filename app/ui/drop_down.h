@@ -2,7 +2,7 @@
 
 #include <QComboBox>
 
-namespace quib::settings {
+namespace quib::ui {
 
 // A drop-down choice list in the app's dark style, with a painted chevron.
 class DropDown final : public QComboBox {
@@ -15,4 +15,4 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
-}  // namespace quib::settings
+}  // namespace quib::ui

@@ -3,9 +3,9 @@
 #include <QTimer>
 #include <QWidget>
 
-namespace quib::settings {
+namespace quib::ui {
 
-// A spinning arc shown while the stored settings are read. It animates only
+// A spinning arc shown while something loads. It animates only
 // while it is visible.
 class BusyIndicator final : public QWidget {
     Q_OBJECT
@@ -23,4 +23,15 @@ private:
     int m_angle = 0;
 };
 
-}  // namespace quib::settings
+// A view showing only a centred busy indicator, for a screen that is loading.
+class BusyView final : public QWidget {
+    Q_OBJECT
+
+public:
+    struct Props {};
+
+    explicit BusyView(Props = {}, QWidget* parent = nullptr);
+    void setProps(Props) {}
+};
+
+}  // namespace quib::ui

@@ -1,8 +1,8 @@
-#include "app/pages/polling/centered_flow_layout.h"
+#include "app/ui/flow_layout.h"
 
 #include <QWidget>
 
-namespace quib::polling {
+namespace quib::ui {
 
 CenteredFlowLayout::CenteredFlowLayout(int spacing, QWidget* parent) : QLayout(parent), m_spacing(spacing) {
     setContentsMargins(0, 0, 0, 0);
@@ -76,4 +76,4 @@ int CenteredFlowLayout::arrange(const QRect& rect, bool apply) const {
     return m_items.empty() ? 0 : y - m_spacing - rect.y();
 }
 
-}  // namespace quib::polling
+}  // namespace quib::ui

@@ -1,10 +1,11 @@
-#include "app/pages/settings/busy_indicator.h"
+#include "app/ui/busy_indicator.h"
 
 #include <QPainter>
+#include <QVBoxLayout>
 
 #include "app/ui/theme.h"
 
-namespace quib::settings {
+namespace quib::ui {
 
 BusyIndicator::BusyIndicator(QWidget* parent) : QWidget(parent) {
     setFixedSize(44, 44);
@@ -37,4 +38,11 @@ void BusyIndicator::paintEvent(QPaintEvent*) {
     painter.drawArc(ring, -m_angle * 16, 100 * 16);
 }
 
-}  // namespace quib::settings
+BusyView::BusyView(Props, QWidget* parent) : QWidget(parent) {
+    auto* layout = new QVBoxLayout(this);
+    layout->addStretch(1);
+    layout->addWidget(new BusyIndicator(this), 0, Qt::AlignHCenter);
+    layout->addStretch(1);
+}
+
+}  // namespace quib::ui

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QLabel;
+
+namespace quib::ui {
+class DropDown;
+}
+
+namespace quib::settings {
+
+struct SettingsViewProps {
+    int sampleRate = 48000;
+    int bufferSize = 256;
+    // One label per offered buffer size, in order; they follow the sample rate.
+    std::vector<QString> bufferLabels;
+    std::optional<QString> statusMessage;
+    bool statusIsError = false;
+    std::function<void(std::optional<int>)> onSampleRate;
+    std::function<void(std::optional<int>)> onBufferSize;
+};
+
+// The settings once loaded: the title and the audio card with its two choice lists
+// and, when there is one, the status box.
+class SettingsView final : public QWidget {
+    Q_OBJECT
+
+public:
+    using Props = SettingsViewProps;
+
+    explicit SettingsView(Props props, QWidget* parent = nullptr);
+    void setProps(Props props);
+
+    ui::DropDown* sampleRateList() const { return m_sampleRate; }
+    ui::DropDown* bufferSizeList() const { return m_bufferSize; }
+    QLabel* statusBox() const { return m_status; }
+
+private:
+    Props m_props;
+    ui::DropDown* m_sampleRate = nullptr;
+    ui::DropDown* m_bufferSize = nullptr;
+    QWidget* m_statusRow = nullptr;
+    QLabel* m_status = nullptr;
+};
+
+}  // namespace quib::settings

@@ -1,0 +1,36 @@
+#include "app/ui/cards.h"
+
+#include <QVBoxLayout>
+
+#include "app/ui/text.h"
+
+namespace quib::ui {
+
+Card::Card(const theme::CardStyle& style, QWidget* parent) : QFrame(parent) {
+    // The sheet names the card alone, so that its children keep their own looks.
+    setObjectName(QStringLiteral("card"));
+    setStyleSheet(theme::cardSheet(objectName(), style));
+}
+
+StatCard::StatCard(const QString& caption, const QString& value, QWidget* parent) : Card(theme::kStatCard, parent) {
+    setFixedWidth(kWidth);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(14, 14, 14, 14);
+    column->setSpacing(6);
+    m_caption = makeText(caption, theme::text::kStatCaption, this, Qt::AlignCenter);
+    column->addWidget(m_caption);
+    m_value = makeText(value, theme::text::kStatValue, this, Qt::AlignCenter);
+    column->addWidget(m_value);
+}
+
+QLabel* makeBadge(const QString& text, const theme::TextStyle& textStyle, const theme::BadgeStyle& style,
+                  QWidget* parent) {
+    auto* badge = new QLabel(text, parent);
+    badge->setFont(theme::font(textStyle));
+    setBadgeStyle(badge, style);
+    return badge;
+}
+
+void setBadgeStyle(QLabel* badge, const theme::BadgeStyle& style) { badge->setStyleSheet(theme::badgeSheet(style)); }
+
+}  // namespace quib::ui

@@ -1,0 +1,68 @@
+#include "app/ui/text.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+
+#include "app/ui/material_icon.h"
+
+namespace quib::ui {
+
+QLabel* makeText(const QString& text, const theme::TextStyle& style, QWidget* parent, Qt::Alignment alignment) {
+    auto* label = new QLabel(text, parent);
+    setTextStyle(label, style);
+    if (alignment) label->setAlignment(alignment);
+    return label;
+}
+
+void setTextStyle(QLabel* label, const theme::TextStyle& style) {
+    label->setFont(theme::font(style));
+    label->setStyleSheet(theme::labelSheet(style.color));
+}
+
+void setTwoToneText(QLabel* label, const QString& lead, const QColor& leadColor, const QString& value,
+                    const QColor& valueColor, bool boldValue) {
+    label->setTextFormat(Qt::RichText);
+    label->setText(QStringLiteral("<span style=\"color: %1;\">%2</span><span style=\"color: %3;%4\">%5</span>")
+                       .arg(theme::css(leadColor), lead.toHtmlEscaped(), theme::css(valueColor),
+                            boldValue ? QStringLiteral(" font-weight: 700;") : QString(), value.toHtmlEscaped()));
+    label->setAccessibleName(lead + value);
+}
+
+QLabel* makeIconLabel(const QString& icon, const QColor& color, int size, QWidget* parent) {
+    auto* label = new QLabel(parent);
+    setIcon(label, icon, color, size);
+    label->setFixedSize(size, size);
+    return label;
+}
+
+void setIcon(QLabel* label, const QString& icon, const QColor& color, int size) {
+    label->setPixmap(materialIcon(icon, color).pixmap(QSize(size, size)));
+}
+
+GradientText::GradientText(const QString& text, const theme::TextStyle& style, theme::Gradient gradient,
+                           QWidget* parent)
+    : QLabel(text, parent), m_font(theme::font(style)), m_gradient(std::move(gradient)) {
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+QSize GradientText::sizeHint() const {
+    const QFontMetrics metrics(m_font);
+    return {metrics.horizontalAdvance(text()) + 8, metrics.height()};
+}
+
+void GradientText::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QFontMetrics metrics(m_font);
+    QPainterPath path;
+    const double left = (width() - metrics.horizontalAdvance(text())) / 2.0;
+    path.addText(left, (height() - metrics.height()) / 2.0 + metrics.ascent(), m_font, text());
+    const QRectF bounds = path.boundingRect();
+    QLinearGradient gradient(bounds.topLeft(), bounds.topRight());
+    gradient.setColorAt(0.0, m_gradient.from);
+    gradient.setColorAt(1.0, m_gradient.to);
+    painter.fillPath(path, gradient);
+}
+
+}  // namespace quib::ui

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QLabel>
+#include <QString>
+
+#include "app/ui/theme.h"
+
+namespace quib::ui {
+
+// A label in a text style; its accessible name is its text.
+QLabel* makeText(const QString& text, const theme::TextStyle& style, QWidget* parent = nullptr,
+                 Qt::Alignment alignment = {});
+// Gives a label another text style.
+void setTextStyle(QLabel* label, const theme::TextStyle& style);
+
+// "{lead}{value}" with the lead and the value in their own colours; the accessible
+// name is the plain line.
+void setTwoToneText(QLabel* label, const QString& lead, const QColor& leadColor, const QString& value,
+                    const QColor& valueColor, bool boldValue = false);
+
+// A label showing a Material icon at the given size.
+QLabel* makeIconLabel(const QString& icon, const QColor& color, int size, QWidget* parent = nullptr);
+void setIcon(QLabel* label, const QString& icon, const QColor& color, int size);
+
+// One line of text filled with a left-to-right colour gradient. A label, so that
+// assistive technology reads it as text.
+class GradientText final : public QLabel {
+    Q_OBJECT
+
+public:
+    GradientText(const QString& text, const theme::TextStyle& style, theme::Gradient gradient,
+                 QWidget* parent = nullptr);
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QFont m_font;
+    theme::Gradient m_gradient;
+};
+
+}  // namespace quib::ui
