@@ -6,6 +6,7 @@
 #include "app/pages/home/home_page.h"
 #include "app/pages/interim/interim_page.h"
 #include "app/pages/latency/latency_page.h"
+#include "app/pages/memory/memory_page.h"
 #include "app/pages/polling/polling_page.h"
 #include "app/pages/settings/settings_page.h"
 #include "app/ui/theme.h"
@@ -31,6 +32,8 @@ void QuibApp::addRoutes() {
                           [&services](zembrix::Navigator& nav) { return new LatencyPage(nav, services); });
     m_navigator->addRoute(QStringLiteral("/polling"),
                           [&services](zembrix::Navigator& nav) { return new PollingPage(nav, services); });
+    m_navigator->addRoute(QStringLiteral("/memory"),
+                          [&services](zembrix::Navigator& nav) { return new MemoryPage(nav, services); });
     m_navigator->addRoute(QStringLiteral("/settings"),
                           [&services](zembrix::Navigator& nav) { return new SettingsPage(nav, services); });
 
@@ -40,7 +43,6 @@ void QuibApp::addRoutes() {
         });
     };
     interim("/precision", "Precision Test", testScreenShortcuts());
-    interim("/memory", "Simple Memory Test", testScreenShortcuts());
     interim("/about", "About", backOnlyShortcuts());
 }
 
