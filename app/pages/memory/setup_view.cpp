@@ -14,7 +14,7 @@
 namespace quib::memory {
 namespace {
 
-constexpr int kInfoBoxMaxWidth = 460;
+constexpr int kInfoBoxWidth = 460;
 
 QColor colorOf(MemoryDifficulty difficulty) { return QColor::fromRgba(difficultyConfig(difficulty).color); }
 
@@ -58,8 +58,7 @@ SetupView::SetupView(Props props, QWidget* parent) : QWidget(parent), m_props(st
     column->addSpacing(24);
 
     auto* box = new ui::Card(theme::kBoxCard, content);
-    box->setMaximumWidth(kInfoBoxMaxWidth);
-    box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    box->setFixedWidth(kInfoBoxWidth);
     auto* boxColumn = new QVBoxLayout(box);
     boxColumn->setContentsMargins(22, 18, 22, 18);
     boxColumn->setSpacing(8);
@@ -88,7 +87,8 @@ void SetupView::setProps(Props props) {
     const MemoryDifficulty selected = m_props.difficulty;
     for (const auto& [difficulty, chip] : m_chips) chip->setShownChecked(difficulty == selected);
     m_description->setText(QString(difficultyConfig(selected).description));
-    m_wait->setText(waitAfterSequenceText(selected));
+    ui::setTwoToneText(m_wait, QStringLiteral("Wait after sequence: "), theme::text::kBodyBright.color,
+                       waitSecondsText(selected), colorOf(selected), true);
     m_start->setStyleSheet(theme::filledButtonSheet(theme::ctaButton(colorOf(selected))));
 }
 
