@@ -82,9 +82,9 @@ public:
     }
 
     void repeat(const std::vector<int>& sequence, int round) {
+        if (round == 3) shot("memory-running-input", 0ms);
         for (std::size_t i = 0; i < sequence.size(); ++i) {
             m_robot.click(m_grid.cellX(sequence[i]), m_grid.cellY(sequence[i]));
-            if (round == 3 && i == 0) shot("memory-running-input", 40ms);
             std::this_thread::sleep_for(120ms);
         }
     }

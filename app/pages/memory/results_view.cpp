@@ -14,6 +14,12 @@
 #include "app/ui/text.h"
 
 namespace quib::memory {
+namespace {
+
+constexpr int kCardsPerRow = 5;
+constexpr int kCardSpacing = 12;
+
+}  // namespace
 
 ResultsView::ResultsView(Props props, QWidget* parent) : QWidget(parent), m_props(std::move(props)) {
     auto* content = new QWidget;
@@ -31,8 +37,10 @@ ResultsView::ResultsView(Props props, QWidget* parent) : QWidget(parent), m_prop
         column->addWidget(title, 0, Qt::AlignHCenter);
         column->addSpacing(32);
 
+        // Two even rows of five where the window is wide enough.
         auto* cards = new QWidget(content);
-        auto* flow = new ui::CenteredFlowLayout(12, cards);
+        cards->setMaximumWidth(kCardsPerRow * ui::StatCard::kWidth + (kCardsPerRow - 1) * kCardSpacing);
+        auto* flow = new ui::CenteredFlowLayout(kCardSpacing, cards);
         for (const MetricCard& metric : resultMetrics(summary)) {
             auto* card = new ui::StatCard(metric.label, metric.value, cards);
             if (metric.valueColor == MetricValueColor::difficulty) {
@@ -43,7 +51,7 @@ ResultsView::ResultsView(Props props, QWidget* parent) : QWidget(parent), m_prop
             flow->addWidget(card);
             m_cards.push_back(card);
         }
-        column->addWidget(cards);
+        column->addWidget(cards, 0, Qt::AlignHCenter);
         column->addSpacing(36);
 
         auto* buttons = new QHBoxLayout;
