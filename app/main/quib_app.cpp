@@ -5,8 +5,8 @@
 
 #include "app/pages/about/about_page.h"
 #include "app/pages/home/home_page.h"
-#include "app/pages/interim/interim_page.h"
 #include "app/pages/latency/latency_page.h"
+#include "app/pages/memory/memory_page.h"
 #include "app/pages/polling/polling_page.h"
 #include "app/pages/precision/precision_page.h"
 #include "app/pages/settings/settings_page.h"
@@ -35,15 +35,10 @@ void QuibApp::addRoutes() {
                           [&services](zembrix::Navigator& nav) { return new PollingPage(nav, services); });
     m_navigator->addRoute(QStringLiteral("/precision"),
                           [&services](zembrix::Navigator& nav) { return new PrecisionPage(nav, services); });
+    m_navigator->addRoute(QStringLiteral("/memory"),
+                          [&services](zembrix::Navigator& nav) { return new MemoryPage(nav, services); });
     m_navigator->addRoute(QStringLiteral("/settings"),
                           [&services](zembrix::Navigator& nav) { return new SettingsPage(nav, services); });
-
-    auto interim = [this, &services](const char* route, const char* title, ShortcutList shortcuts) {
-        m_navigator->addRoute(QString::fromLatin1(route), [&services, title, shortcuts](zembrix::Navigator& nav) {
-            return new InterimPage(nav, services, QString::fromLatin1(title), shortcuts);
-        });
-    };
-    interim("/memory", "Simple Memory Test", testScreenShortcuts());
     m_navigator->addRoute(QStringLiteral("/about"),
                           [&services](zembrix::Navigator& nav) { return new AboutPage(nav, services); });
 }

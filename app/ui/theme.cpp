@@ -43,6 +43,12 @@ BadgeStyle statusBox(const QColor& outcome) {
     return {withAlpha(outcome, 230), withAlpha(outcome, 25), withAlpha(outcome, 80), 10, 12, 14};
 }
 
+BadgeStyle outlinePill(const QColor& outline) { return {Qt::white, white(8), outline, 16, 6, 14}; }
+
+BadgeStyle tintedBadge(const QColor& color) {
+    return {color, withAlpha(color, 35), withAlpha(color, 140), 14, 6, 18};
+}
+
 QString labelSheet(const QColor& color) {
     return QStringLiteral("color: %1; background: transparent;").arg(css(color));
 }

@@ -173,6 +173,12 @@ inline const FilledButtonStyle kCardActionButton{kSeed, Qt::white, 14, 18, 10, 2
 inline const FilledButtonStyle kPrecisionButton{kPrecisionAccent, Qt::black, 15, 20, 12, 32, 32, 24, 48, 0};
 // A filled button on a card in the card's own colour.
 inline FilledButtonStyle cardButton(const QColor& color) { return {color, Qt::black}; }
+// The large call to action in a colour of the screen's choosing, with dark text.
+inline FilledButtonStyle ctaButton(const QColor& color) {
+    FilledButtonStyle style = kPollingButton;
+    style.background = color;
+    return style;
+}
 
 // A choice chip: selected in the accent with the selected text colour, otherwise
 // white on a faint background.
@@ -220,6 +226,10 @@ inline const BadgeStyle kPollingBadge{kPollingAccent, withAlpha(kPollingAccent, 
 inline const BadgeStyle kWarningBanner{kWarning, withAlpha(kWarning, 28), withAlpha(kWarning, 110), 12, 10, 20};
 // The status box of an outcome: fill at alpha 25, border at 80, text at 230 of its colour.
 BadgeStyle statusBox(const QColor& outcome);
+// A pill: a rounded outline in the given colour around "Label: value" on a faint fill.
+BadgeStyle outlinePill(const QColor& outline = white(40));
+// A label tinted by its colour: fill at alpha 35, border at 140, text in the colour itself.
+BadgeStyle tintedBadge(const QColor& color);
 
 // ---- Style sheets -------------------------------------------------------------
 

@@ -9,10 +9,55 @@ import argparse
 import sys
 import tempfile
 
-from quib_atspi import SKIPPED, Checks, Quib, start, wait_for
+from quib_atspi import SKIPPED, Checks, Quib, key, start, wait_for
 
 ICON_WORDS = {"timer", "grid_view", "gps_fixed", "mouse", "visibility", "keyboard", "volume_up",
               "headphones", "play_arrow", "refresh", "arrow_back", "flag", "repeat"}
+
+MEMORY_RESULT_CARDS = ["Difficulty", "Medium", "Level reached", "1", "Longest sequence", "1", "Precision", "0.0%",
+                       "Accuracy", "0.0%", "Avg reaction", "0 ms", "Correct clicks", "0", "Total clicks", "0",
+                       "Rounds passed", "0", "Rounds failed", "0"]
+
+
+def open_card(quib, title):
+    """Presses the OPEN button of the home card with that title."""
+    heading = wait_for(lambda: quib.find(title), 10, "the card " + title)
+    card = heading if heading.get_child_count() > 0 else heading.get_parent()
+    for i in range(card.get_child_count()):
+        child = card.get_child_at_index(i)
+        if child.get_name() == "OPEN":
+            return quib.atspi.Action.do_action(child, 0)
+    return False
+
+
+def check_memory_screen(quib, checks):
+    """The memory screen's setup, running and results views, read and operated as a screen reader would."""
+    open_card(quib, "MEMORY TEST")
+    texts = wait_for(lambda: (t := named(quib, "label")) and "SIMPLE MEMORY TEST" in t and t, 10, "the memory screen")
+    for expected in ["Memorize and repeat highlighted squares on a 3\u00d73 grid.", "Test runs until you press Finish.",
+                     "DIFFICULTY", "Balanced challenge for most players.", "Wait after sequence: 4.0s"]:
+        checks.check(expected in texts, "memory setup text %r is readable" % expected)
+    buttons = named(quib, "push button") + named(quib, "check box")
+    checks.check(all(b in buttons for b in ["Easy", "Medium", "Hard", "START"]),
+                 "memory setup chips and START are named by their text: %s" % buttons)
+
+    quib.press("START")
+    texts = wait_for(lambda: (t := named(quib, "label")) and "Reaction: \u2014" in t and t, 5, "the running view")
+    for expected in ["Difficulty: Medium", "Level: 1", "Sequence: 1", "Watch (1) \u2022 wait 4.0s", "WATCH",
+                     "Clicks: 0 / 0", "Reaction: \u2014"]:
+        checks.check(expected in texts, "memory running text %r is readable" % expected)
+    quib.press("FINISH")
+    wait_for(lambda: "RETRY" in named(quib, "push button"), 5, "the results view")
+    texts = [t for t in named(quib, "label") if t in MEMORY_RESULT_CARDS or t == "RESULTS"]
+    checks.check(texts == ["RESULTS"] + MEMORY_RESULT_CARDS,
+                 "memory result cards read caption then value, in order: %s" % texts)
+    buttons = named(quib, "push button")
+    checks.check("RETRY" in buttons and "BACK TO SETUP" in buttons, "RETRY and BACK TO SETUP are readable")
+    leaks = [name for name in quib.names() if name in ICON_WORDS]
+    checks.check(not leaks, "no icon ligature word is read out on the memory screen: %s" % leaks)
+    quib.focus()
+    key("Escape")
+    wait_for(lambda: "OPEN" in named(quib, "push button"), 5, "the home screen again")
 
 
 def named(quib, role):
@@ -57,6 +102,7 @@ def main():
             quib.press("Back")
             home = wait_for(lambda: "PRECISION TEST" in quib.names(), 5, "the home screen again")
             checks.check(home, "Back through its accessible action returns to the home screen")
+            check_memory_screen(quib, checks)
 
             quib.press("Settings")
             opened = wait_for(lambda: "Esc home" in named(quib, "label"), 5, "the settings screen")

@@ -133,6 +133,42 @@ TEST_F(MemoryRunTest, MediumPlaysThreeCellsOnScheduleThenWaitsThenTakesInput) {
     EXPECT_EQ(run->pendingTimerCount(), 0u) << "fired timers leave the list";
 }
 
+TEST_F(MemoryRunTest, EachLitCellReportsItsScheduleAndTheFrameThatShowedIt) {
+    start(MemoryDifficulty::easy);
+    std::vector<CellOnset> onsets;
+    run->setOnCellShown([&onsets](const CellOnset& onset) { onsets.push_back(onset); });
+    // Gains of 0.57 (0.18 + 0.5 * 0.08 + 0.35 extra) grow the length to 2 after two passes.
+    passRound(0.5, kExtraGrowthDraw);
+    clock.drawFrame();
+    onsets.clear();
+    passRound(0.5, kExtraGrowthDraw, {4, 8});
+    ASSERT_EQ(run->sequence(), (std::vector<int>{4, 8}));
+
+    at(3);
+    clock.drawFrame();  // the first cell lit at 0 reaches the screen 3 ms late
+    at(1120 + 5);       // the second is due at 800 + 320 ms; its timer ran on time
+    EXPECT_EQ(onsets.size(), 1u) << "nothing before its frame ends";
+    at(1120 + 12);
+    clock.drawFrame();
+    ASSERT_EQ(onsets.size(), 2u);
+    const std::int64_t round = roundStartMicros;
+    EXPECT_EQ(onsets[0].cell, 4);
+    EXPECT_EQ(onsets[0].dueMicros, round);
+    EXPECT_EQ(onsets[0].firedMicros, round);
+    EXPECT_EQ(onsets[0].shownMicros, round + 3'000);
+    EXPECT_EQ(onsets[1].cell, 8);
+    EXPECT_EQ(onsets[1].dueMicros, round + 1'120'000);
+    EXPECT_EQ(onsets[1].firedMicros, round + 1'120'000);
+    EXPECT_EQ(onsets[1].shownMicros, round + 1'132'000);
+
+    // A run that ends before the frame reports nothing more.
+    passRound(0.5, kExtraGrowthDraw);
+    run.reset();
+    onsets.clear();
+    clock.drawFrame();
+    EXPECT_TRUE(onsets.empty());
+}
+
 TEST_F(MemoryRunTest, StageTextsFollowTheRound) {
     start(MemoryDifficulty::easy, {4});
     at(playbackMs());

@@ -103,6 +103,7 @@ void RunningViewState::startRound() {
     m_litCell = -1;
     m_inputIndex = 0;
     m_cellColors.clear();
+    m_roundStartMicros = runClockMicros();
     m_statusText = QStringLiteral("Watch (%1) \u2022 wait %2")
                        .arg(static_cast<qsizetype>(m_sequence.size()))
                        .arg(waitSecondsText(m_difficulty));
@@ -111,10 +112,9 @@ void RunningViewState::startRound() {
     const std::chrono::milliseconds highlight{m_config.highlightMs};
     const std::chrono::milliseconds gap{m_config.gapMs};
     for (const int cell : m_sequence) {
-        schedule(t, [this, cell] {
-            m_litCell = cell;
-            changed();
-        });
+        const std::int64_t dueMicros =
+            m_roundStartMicros + std::chrono::duration_cast<std::chrono::microseconds>(t).count();
+        schedule(t, [this, cell, dueMicros] { lightCell(cell, dueMicros); });
         schedule(t + highlight, [this] {
             m_litCell = -1;
             changed();
@@ -123,6 +123,19 @@ void RunningViewState::startRound() {
     }
     schedule(t, [this] { beginWaitPhase(); });
     schedule(t + std::chrono::milliseconds(m_config.waitAfterSequenceMs), [this] { beginInputPhase(); });
+    changed();
+}
+
+void RunningViewState::lightCell(int cell, std::int64_t dueMicros) {
+    m_litCell = cell;
+    const CellOnset lit{cell, dueMicros, runClockMicros(), 0};
+    std::weak_ptr<int> alive = m_alive;
+    m_scheduler.afterNextFrame([this, alive, lit] {
+        if (alive.expired() || m_disposed || m_finished || !m_onCellShown) return;
+        CellOnset onset = lit;
+        onset.shownMicros = runClockMicros();
+        if (auto onCellShown = m_onCellShown) onCellShown(onset);
+    });
     changed();
 }
 

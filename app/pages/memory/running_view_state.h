@@ -37,6 +37,15 @@ inline constexpr Argb kRestingColor = 0x10FFFFFF;  // white at alpha 16
 QString stageBadgeText(RoundStage stage);
 Argb stageBadgeColor(RoundStage stage);
 
+// A playback step that lit a cell, on the run clock (microseconds): when it was due by
+// the round's schedule, when its timer ran, and when the frame showing it ended.
+struct CellOnset {
+    int cell = -1;
+    std::int64_t dueMicros = 0;
+    std::int64_t firedMicros = 0;
+    std::int64_t shownMicros = 0;
+};
+
 // One memory run, round after round until finishNow: plays a random sequence on the
 // 3x3 grid, waits, checks the user's clicks and grows the sequences. Plain C++ over
 // the stopwatch, scheduler and random seams. Every event that changes what is shown
@@ -58,6 +67,9 @@ public:
     // A pointer-down on a cell: x, y from the cell's top-left corner, width and height
     // the cell's size, all in logical pixels. Ignored unless acceptingInput().
     void onCellPressed(int cell, double x, double y, double width, double height);
+    // Told once per lit cell, after the frame that first shows it.
+    void setOnCellShown(std::function<void(const CellOnset&)> onCellShown) { m_onCellShown = std::move(onCellShown); }
+
     // FINISH: ends the run in any stage and hands the summary to onFinish, once.
     void finishNow();
     // Cancels every pending timer; nothing is delivered afterwards. Idempotent.
@@ -112,6 +124,7 @@ private:
     void startRound();
     void beginWaitPhase();
     void beginInputPhase();
+    void lightCell(int cell, std::int64_t dueMicros);
     void setFeedbackColor(int cell, Argb color);
     void advanceDifficultyAndRound();
     void changed();
@@ -123,8 +136,12 @@ private:
     zembrix::Scheduler& m_scheduler;
     std::unique_ptr<zembrix::Random> m_random;
     std::function<void()> m_onChanged;
+    std::function<void(const CellOnset&)> m_onCellShown;
+    // Frame callbacks cannot be cancelled: they check that this state still exists.
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 
     std::int64_t m_runClockStartMicros = 0;
+    std::int64_t m_roundStartMicros = 0;  // on the run clock
     // Every one-shot timer that has not fired yet, by an id of its own.
     std::map<std::uint64_t, zembrix::TimerPtr> m_pendingTimers;
     std::uint64_t m_nextTimerId = 0;

@@ -1,0 +1,211 @@
+#include "app/pages/memory/memory_grid.h"
+
+#include <QHash>
+#include <QImage>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVariantAnimation>
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "app/ui/theme.h"
+
+namespace quib::memory {
+namespace {
+
+constexpr double kCellSide = (MemoryGrid::kSide - 2.0 * MemoryGrid::kGap) / kGridColumns;
+constexpr double kCellRadius = 14.0;
+constexpr int kGlowAlpha = 90;
+constexpr double kGlowSpread = 1.0;
+constexpr int kGlowBlurRadius = 16;
+constexpr int kOutlineAlphaAccepting = 120;
+constexpr int kOutlineAlphaResting = 28;
+
+// One pass of a box blur over an alpha plane, along rows (step 1) or columns (step width).
+void boxBlurPass(std::vector<int>& alpha, int width, int height, int radius, bool alongRows) {
+    const int lines = alongRows ? height : width;
+    const int length = alongRows ? width : height;
+    const int step = alongRows ? 1 : width;
+    std::vector<int> line(static_cast<std::size_t>(length));
+    for (int l = 0; l < lines; ++l) {
+        const int base = alongRows ? l * width : l;
+        for (int i = 0; i < length; ++i) line[static_cast<std::size_t>(i)] = alpha[static_cast<std::size_t>(base + i * step)];
+        int sum = 0;
+        for (int i = -radius; i <= radius; ++i)
+            if (i >= 0 && i < length) sum += line[static_cast<std::size_t>(i)];
+        const int window = 2 * radius + 1;
+        for (int i = 0; i < length; ++i) {
+            alpha[static_cast<std::size_t>(base + i * step)] = sum / window;
+            const int leaving = i - radius;
+            const int entering = i + radius + 1;
+            if (leaving >= 0) sum -= line[static_cast<std::size_t>(leaving)];
+            if (entering < length) sum += line[static_cast<std::size_t>(entering)];
+        }
+    }
+}
+
+// The soft shadow of one cell as an alpha mask: the cell grown by the spread and
+// blurred (three box blurs come close to a Gaussian with the blur radius as 2 sigma).
+const QImage& glowMask() {
+    static const QImage mask = [] {
+        const int side = static_cast<int>(std::ceil(kCellSide)) + 2 * MemoryGrid::kGlowMargin;
+        QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        {
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(Qt::white);
+            const double inset = MemoryGrid::kGlowMargin - kGlowSpread;
+            painter.drawRoundedRect(QRectF(inset, inset, kCellSide + 2 * kGlowSpread, kCellSide + 2 * kGlowSpread),
+                                    kCellRadius + kGlowSpread, kCellRadius + kGlowSpread);
+        }
+        std::vector<int> alpha(static_cast<std::size_t>(side * side));
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x) alpha[static_cast<std::size_t>(y * side + x)] = qAlpha(image.pixel(x, y));
+        const int boxRadius = kGlowBlurRadius / 3;
+        for (int pass = 0; pass < 3; ++pass) {
+            boxBlurPass(alpha, side, side, boxRadius, true);
+            boxBlurPass(alpha, side, side, boxRadius, false);
+        }
+        QImage result(side, side, QImage::Format_Alpha8);
+        for (int y = 0; y < side; ++y) {
+            uchar* row = result.scanLine(y);
+            for (int x = 0; x < side; ++x) row[x] = static_cast<uchar>(alpha[static_cast<std::size_t>(y * side + x)]);
+        }
+        return result;
+    }();
+    return mask;
+}
+
+// The glow in one colour, kept for the colours seen lately (a colour change paints a few in-between ones).
+const QImage& tintedGlow(const QColor& color) {
+    static QHash<QRgb, QImage> cache;
+    const QRgb key = color.rgb();
+    if (const auto found = cache.constFind(key); found != cache.constEnd()) return *found;
+    if (cache.size() > 64) cache.clear();
+    const QImage& mask = glowMask();
+    QImage tinted(mask.size(), QImage::Format_ARGB32_Premultiplied);
+    tinted.fill(theme::withAlpha(color, kGlowAlpha));
+    QPainter painter(&tinted);
+    painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+    painter.drawImage(0, 0, mask);
+    painter.end();
+    return *cache.insert(key, tinted);
+}
+
+QColor restingColor() { return QColor::fromRgba(kRestingColor); }
+
+}  // namespace
+
+MemoryGrid::MemoryGrid(QWidget* parent) : QWidget(parent) {
+    setFixedSize(sizeHint());
+    setMouseTracking(true);
+    setAccessibleName(QStringLiteral("Memory grid"));
+    m_shown.fill(restingColor());
+    m_target.fill(restingColor());
+    for (int cell = 0; cell < kCellCount; ++cell) {
+        auto* animation = new QVariantAnimation(this);
+        animation->setDuration(kColorAnimationMs);
+        connect(animation, &QVariantAnimation::valueChanged, this, [this, cell](const QVariant& value) {
+            m_shown[static_cast<std::size_t>(cell)] = value.value<QColor>();
+            update();
+        });
+        m_animations[static_cast<std::size_t>(cell)] = animation;
+    }
+}
+
+void MemoryGrid::setCellColors(const std::array<Argb, kCellCount>& colors) {
+    for (std::size_t cell = 0; cell < colors.size(); ++cell) {
+        const QColor target = QColor::fromRgba(colors[cell]);
+        if (target == m_target[cell]) continue;
+        m_target[cell] = target;
+        QVariantAnimation* animation = m_animations[cell];
+        animation->stop();
+        animation->setStartValue(m_shown[cell]);
+        animation->setEndValue(target);
+        animation->start();
+    }
+}
+
+void MemoryGrid::setAcceptingInput(bool accepting) {
+    if (accepting == m_accepting) return;
+    m_accepting = accepting;
+    updateCursor(mapFromGlobal(QCursor::pos()));
+    update();
+}
+
+void MemoryGrid::finishAnimations() {
+    for (std::size_t cell = 0; cell < m_animations.size(); ++cell) {
+        m_animations[cell]->stop();
+        m_shown[cell] = m_target[cell];
+    }
+    update();
+}
+
+QRectF MemoryGrid::cellRect(int cell) const {
+    const int column = cell % kGridColumns;
+    const int row = cell / kGridColumns;
+    return {kGlowMargin + column * (kCellSide + kGap), kGlowMargin + row * (kCellSide + kGap), kCellSide, kCellSide};
+}
+
+int MemoryGrid::cellAt(QPointF point) const {
+    for (int cell = 0; cell < kCellCount; ++cell)
+        if (cellRect(cell).contains(point)) return cell;
+    return -1;
+}
+
+bool MemoryGrid::glows(int cell) const { return shownColor(cell) != restingColor(); }
+
+void MemoryGrid::updateCursor(QPointF point) {
+    if (m_accepting && cellAt(point) >= 0)
+        setCursor(Qt::PointingHandCursor);
+    else
+        unsetCursor();
+}
+
+void MemoryGrid::mouseMoveEvent(QMouseEvent* event) {
+    updateCursor(event->position());
+    QWidget::mouseMoveEvent(event);
+}
+
+void MemoryGrid::leaveEvent(QEvent* event) {
+    unsetCursor();
+    QWidget::leaveEvent(event);
+}
+
+void MemoryGrid::mousePressEvent(QMouseEvent* event) {
+    const QPointF point = event->position();
+    const int cell = cellAt(point);
+    if (cell < 0) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    event->accept();
+    const QRectF rect = cellRect(cell);
+    if (auto onPressed = m_onPressed) onPressed(cell, point.x() - rect.left(), point.y() - rect.top(), rect.width(), rect.height());
+}
+
+void MemoryGrid::paintGlow(QPainter& painter, const QRectF& cell, const QColor& color) const {
+    painter.drawImage(QPointF(cell.left() - kGlowMargin, cell.top() - kGlowMargin), tintedGlow(color));
+}
+
+void MemoryGrid::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    // Glows first, so that a neighbour's glow never covers a cell.
+    for (int cell = 0; cell < kCellCount; ++cell)
+        if (glows(cell)) paintGlow(painter, cellRect(cell), shownColor(cell));
+
+    const QColor outline = m_accepting ? theme::withAlpha(QColor::fromRgba(kCorrectColor), kOutlineAlphaAccepting)
+                                       : theme::white(kOutlineAlphaResting);
+    for (int cell = 0; cell < kCellCount; ++cell) {
+        const QRectF rect = cellRect(cell).adjusted(0.5, 0.5, -0.5, -0.5);
+        painter.setPen(QPen(outline, 1.0));
+        painter.setBrush(shownColor(cell));
+        painter.drawRoundedRect(rect, kCellRadius, kCellRadius);
+    }
+}
+
+}  // namespace quib::memory

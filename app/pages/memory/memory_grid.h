@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QColor>
+#include <QRectF>
+#include <QWidget>
+#include <array>
+#include <functional>
+
+#include "app/pages/memory/running_view_state.h"
+
+class QVariantAnimation;
+
+namespace quib::memory {
+
+// The 3x3 grid of the running view: nine square cells painted in the colours the
+// run gives them, each change animated over 120 ms. A cell that is not at rest
+// glows in its own colour; while input is accepted the cells get a green outline
+// and the hand pointer. A press on a cell reports the cell, the press position
+// inside it and its size.
+class MemoryGrid final : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int kSide = 330;        // the grid itself, in logical pixels
+    static constexpr int kGap = 10;
+    static constexpr int kGlowMargin = 20;   // room around the grid for the glow
+    static constexpr int kColorAnimationMs = 120;
+
+    using PressCallback = std::function<void(int cell, double x, double y, double width, double height)>;
+
+    explicit MemoryGrid(QWidget* parent = nullptr);
+
+    void setOnPressed(PressCallback onPressed) { m_onPressed = std::move(onPressed); }
+    // The colour each cell should show; a change fades in over kColorAnimationMs.
+    void setCellColors(const std::array<Argb, kCellCount>& colors);
+    void setAcceptingInput(bool accepting);
+
+    // The cell's area in widget coordinates.
+    QRectF cellRect(int cell) const;
+    // The cell under a point, or -1 (gaps and the margin belong to no cell).
+    int cellAt(QPointF point) const;
+    // What the cell shows now (mid-animation while a change is fading in).
+    QColor shownColor(int cell) const { return m_shown[static_cast<std::size_t>(cell)]; }
+    QColor targetColor(int cell) const { return m_target[static_cast<std::size_t>(cell)]; }
+    bool acceptingInput() const { return m_accepting; }
+    // Whether the cell glows (its shown colour is not the resting one).
+    bool glows(int cell) const;
+    // Runs every colour animation to its end (for tests).
+    void finishAnimations();
+
+    QSize sizeHint() const override { return {kSide + 2 * kGlowMargin, kSide + 2 * kGlowMargin}; }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    void updateCursor(QPointF point);
+    void paintGlow(QPainter& painter, const QRectF& cell, const QColor& color) const;
+
+    std::array<QColor, kCellCount> m_shown;
+    std::array<QColor, kCellCount> m_target;
+    std::array<QVariantAnimation*, kCellCount> m_animations{};
+    bool m_accepting = false;
+    PressCallback m_onPressed;
+};
+
+}  // namespace quib::memory

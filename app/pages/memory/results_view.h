@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QWidget>
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "app/pages/memory/memory_summary.h"
+
+class QLabel;
+class QPushButton;
+
+namespace quib::ui {
+class StatCard;
+}
+
+namespace quib::memory {
+
+struct ResultsViewProps {
+    std::optional<MemorySummary> summary;
+    std::function<void()> onRetry;
+    std::function<void()> onBack;
+};
+
+// RESULTS with the run's ten metric cards, RETRY and BACK TO SETUP; without a
+// summary only a Back button.
+class ResultsView final : public QWidget {
+    Q_OBJECT
+
+public:
+    using Props = ResultsViewProps;
+
+    explicit ResultsView(Props props, QWidget* parent = nullptr);
+    Q_DISABLE_COPY_MOVE(ResultsView)
+
+    // The summary a view shows is fixed; only the actions are taken over.
+    void setProps(Props props);
+
+    const std::vector<ui::StatCard*>& cards() const { return m_cards; }
+    // The card with this caption, or null.
+    ui::StatCard* card(const QString& caption) const;
+    QPushButton* retryButton() const { return m_retry; }
+    QPushButton* backButton() const { return m_back; }
+
+private:
+    Props m_props;
+    std::vector<ui::StatCard*> m_cards;
+    QPushButton* m_retry = nullptr;
+    QPushButton* m_back = nullptr;
+};
+
+}  // namespace quib::memory

@@ -1,0 +1,128 @@
+#include "app/pages/memory/running_view.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "app/pages/memory/memory_grid.h"
+#include "app/services/app_services.h"
+#include "app/ui/buttons.h"
+#include "app/ui/cards.h"
+#include "app/ui/flow_layout.h"
+#include "app/ui/scroll_area.h"
+#include "app/ui/text.h"
+
+namespace quib::memory {
+namespace {
+
+constexpr int kBadgeMinWidth = 112;
+
+QLabel* makePill(const QColor& outline, QWidget* parent) {
+    QLabel* pill = ui::makeBadge(QString(), theme::text::kPill, theme::outlinePill(outline), parent);
+    pill->setAlignment(Qt::AlignCenter);
+    return pill;
+}
+
+// "Label: value": the label dimmed, the value in bold.
+void setPill(QLabel* pill, const QString& label, const QString& value, const QColor& valueColor = Qt::white) {
+    ui::setTwoToneText(pill, label + QStringLiteral(": "), theme::white(150), value, valueColor, true);
+}
+
+std::unique_ptr<zembrix::Random> makeRandom(const AppServices& services) {
+    std::unique_ptr<zembrix::Random> random = services.makeRandom ? services.makeRandom() : nullptr;
+    return random ? std::move(random) : std::make_unique<zembrix::SystemRandom>();
+}
+
+}  // namespace
+
+RunningView::RunningView(Props props, QWidget* parent) : QWidget(parent) {
+    const AppServices& services = *props.services;
+    const QColor difficultyColor = QColor::fromRgba(difficultyConfig(props.difficulty).color);
+
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(24, 24, 24, 24);
+    column->setSpacing(0);
+    column->addStretch(1);
+
+    auto* topPills = new QWidget(content);
+    auto* topRow = new ui::CenteredFlowLayout(10, topPills);
+    m_difficultyPill = makePill(difficultyColor, topPills);
+    m_levelPill = makePill(theme::white(40), topPills);
+    m_sequencePill = makePill(theme::white(40), topPills);
+    for (QLabel* pill : {m_difficultyPill, m_levelPill, m_sequencePill}) topRow->addWidget(pill);
+    column->addWidget(topPills);
+    column->addSpacing(18);
+
+    m_status = ui::makeText(QString(), theme::text::kHintLarge, content, Qt::AlignCenter);
+    column->addWidget(m_status);
+    column->addSpacing(12);
+
+    m_badge = ui::makeBadge(QString(), theme::text::kSectionLabel, theme::tintedBadge(Qt::white), content);
+    m_badge->setAlignment(Qt::AlignCenter);
+    m_badge->setMinimumWidth(kBadgeMinWidth);
+    column->addWidget(m_badge, 0, Qt::AlignHCenter);
+    // The grid's glow margin adds to the space around it.
+    column->addSpacing(8);
+
+    m_grid = new MemoryGrid(content);
+    column->addWidget(m_grid, 0, Qt::AlignHCenter);
+    column->addSpacing(8);
+
+    auto* bottomPills = new QWidget(content);
+    auto* bottomRow = new ui::CenteredFlowLayout(10, bottomPills);
+    m_clicksPill = makePill(theme::white(40), bottomPills);
+    m_reactionPill = makePill(theme::white(40), bottomPills);
+    bottomRow->addWidget(m_clicksPill);
+    bottomRow->addWidget(m_reactionPill);
+    column->addWidget(bottomPills);
+    column->addSpacing(24);
+
+    m_finish = ui::makeFilledButton(QStringLiteral("FINISH"), QStringLiteral("flag"),
+                                    theme::ctaButton(difficultyColor), content);
+    column->addWidget(m_finish, 0, Qt::AlignHCenter);
+    column->addStretch(1);
+
+    fillWithVerticalScrollArea(*this, content);
+
+    m_state = std::make_unique<RunningViewState>(props.difficulty, std::move(props.onFinish), *services.stopwatch,
+                                                 *services.scheduler, makeRandom(services), [this] { render(); });
+    m_state->setOnCellShown(std::move(props.onCellShown));
+
+    RunningViewState* state = m_state.get();
+    m_grid->setOnPressed([state](int cell, double x, double y, double width, double height) {
+        state->onCellPressed(cell, x, y, width, height);
+    });
+    // FINISH may replace this view: the click handler only asks the state, which hands over last.
+    connect(m_finish, &QPushButton::clicked, this, [state] { state->finishNow(); });
+
+    setPill(m_difficultyPill, QStringLiteral("Difficulty"), QString(m_state->config().label), difficultyColor);
+    render();
+}
+
+RunningView::~RunningView() = default;
+
+void RunningView::dispose() { m_state->dispose(); }
+
+void RunningView::render() {
+    const RunningViewState& state = *m_state;
+    setPill(m_levelPill, QStringLiteral("Level"), QString::number(state.level()));
+    setPill(m_sequencePill, QStringLiteral("Sequence"), QString::number(state.sequenceLength()));
+    m_status->setText(state.statusText());
+
+    if (m_badge->text().isEmpty() || state.stage() != m_badgeStage) {
+        m_badgeStage = state.stage();
+        m_badge->setText(stageBadgeText(m_badgeStage));
+        ui::setBadgeStyle(m_badge, theme::tintedBadge(QColor::fromRgba(stageBadgeColor(m_badgeStage))));
+    }
+
+    std::array<Argb, kCellCount> colors{};
+    for (int cell = 0; cell < kCellCount; ++cell) colors[static_cast<std::size_t>(cell)] = state.cellColorFor(cell);
+    m_grid->setCellColors(colors);
+    m_grid->setAcceptingInput(state.acceptingInput());
+
+    setPill(m_clicksPill, QStringLiteral("Clicks"), state.clicksPillValue());
+    setPill(m_reactionPill, QStringLiteral("Reaction"), state.reactionPillValue());
+}
+
+}  // namespace quib::memory

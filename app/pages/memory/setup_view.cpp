@@ -1,0 +1,101 @@
+#include "app/pages/memory/setup_view.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "app/ui/buttons.h"
+#include "app/ui/cards.h"
+#include "app/ui/checkable.h"
+#include "app/ui/scroll_area.h"
+#include "app/ui/text.h"
+
+namespace quib::memory {
+namespace {
+
+constexpr int kInfoBoxWidth = 460;
+
+QColor colorOf(MemoryDifficulty difficulty) { return QColor::fromRgba(difficultyConfig(difficulty).color); }
+
+}  // namespace
+
+SetupView::SetupView(Props props, QWidget* parent) : QWidget(parent), m_props(std::move(props)) {
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(24, 32, 24, 32);
+    column->setSpacing(0);
+    column->addStretch(1);
+
+    auto centred = [](QWidget* parent, const QString& text, const theme::TextStyle& style) {
+        return ui::makeText(text, style, parent, Qt::AlignCenter);
+    };
+    column->addWidget(centred(content, QStringLiteral("SIMPLE MEMORY TEST"), theme::text::kPollingTitle));
+    column->addSpacing(14);
+    column->addWidget(
+        centred(content, QStringLiteral("Memorize and repeat highlighted squares on a 3\u00d73 grid."), theme::text::kLead));
+    column->addSpacing(6);
+    column->addWidget(centred(content, QStringLiteral("Test runs until you press Finish."), theme::text::kCaption));
+    column->addSpacing(44);
+
+    column->addWidget(centred(content, QStringLiteral("DIFFICULTY"), theme::text::kChipGroupLabel));
+    column->addSpacing(12);
+    auto* chips = new QHBoxLayout;
+    chips->setSpacing(10);
+    chips->addStretch(1);
+    for (const MemoryDifficulty difficulty : kAllDifficulties) {
+        auto* chip = new ui::ChoiceChip(QString(difficultyConfig(difficulty).label),
+                                        theme::ChipStyle{colorOf(difficulty), Qt::black}, content);
+        // Through a copy: the call re-renders this view, which replaces its props.
+        chip->setOnActivate([this, difficulty] {
+            if (auto onDifficulty = m_props.onDifficulty) onDifficulty(difficulty);
+        });
+        chips->addWidget(chip);
+        m_chips.emplace_back(difficulty, chip);
+    }
+    chips->addStretch(1);
+    column->addLayout(chips);
+    column->addSpacing(24);
+
+    auto* box = new ui::Card(theme::kBoxCard, content);
+    box->setFixedWidth(kInfoBoxWidth);
+    auto* boxColumn = new QVBoxLayout(box);
+    boxColumn->setContentsMargins(22, 18, 22, 18);
+    boxColumn->setSpacing(8);
+    m_description = centred(box, QString(), theme::text::kDescription);
+    m_description->setWordWrap(true);
+    boxColumn->addWidget(m_description);
+    m_wait = centred(box, QString(), theme::text::kBodyBright);
+    boxColumn->addWidget(m_wait);
+    column->addWidget(box, 0, Qt::AlignHCenter);
+    column->addSpacing(32);
+
+    m_start = ui::makeFilledButton(QStringLiteral("START"), QStringLiteral("play_arrow"),
+                                   theme::ctaButton(colorOf(m_props.difficulty)), content);
+    connect(m_start, &QPushButton::clicked, this, [this] {
+        if (auto onStart = m_props.onStart) onStart();
+    });
+    column->addWidget(m_start, 0, Qt::AlignHCenter);
+    column->addStretch(1);
+
+    fillWithVerticalScrollArea(*this, content);
+    setProps(m_props);
+}
+
+void SetupView::setProps(Props props) {
+    m_props = std::move(props);
+    const MemoryDifficulty selected = m_props.difficulty;
+    for (const auto& [difficulty, chip] : m_chips) chip->setShownChecked(difficulty == selected);
+    m_description->setText(QString(difficultyConfig(selected).description));
+    ui::setTwoToneText(m_wait, QStringLiteral("Wait after sequence: "), theme::text::kBodyBright.color,
+                       waitSecondsText(selected), colorOf(selected), true);
+    m_start->setStyleSheet(theme::filledButtonSheet(theme::ctaButton(colorOf(selected))));
+}
+
+ui::ChoiceChip* SetupView::chip(MemoryDifficulty difficulty) const {
+    for (const auto& [value, chip] : m_chips)
+        if (value == difficulty) return chip;
+    return nullptr;
+}
+
+}  // namespace quib::memory

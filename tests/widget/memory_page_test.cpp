@@ -1,0 +1,261 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include "app/pages/memory/memory_grid.h"
+#include "app/pages/memory/memory_page.h"
+#include "app/pages/memory/results_view.h"
+#include "app/pages/memory/running_view.h"
+#include "app/pages/memory/setup_view.h"
+#include "app/ui/app_footer.h"
+#include "app/ui/cards.h"
+#include "app/ui/checkable.h"
+#include "tests/support/fake_app_services.h"
+#include "tests/support/qstring_printer.h"
+#include "zembrix/navigator.h"
+#include "zembrix/screen.h"
+#include "zembrix/testing/scripted_random.h"
+#include "zembrix/view_switcher.h"
+
+namespace quib::memory {
+namespace {
+
+class PlaceholderScreen final : public zembrix::Screen {
+public:
+    using Screen::Screen;
+};
+
+// The texts of the visible labels (a two-tone one by its plain accessible name) and buttons.
+QStringList visibleTexts(const QWidget* root) {
+    QStringList texts;
+    for (const QLabel* label : root->findChildren<QLabel*>()) {
+        const QString text = label->accessibleName().isEmpty() ? label->text() : label->accessibleName();
+        if (label->isVisibleTo(root) && !text.isEmpty()) texts << text;
+    }
+    for (const QPushButton* button : root->findChildren<QPushButton*>())
+        if (button->isVisibleTo(root)) texts << button->text();
+    return texts;
+}
+
+// The memory screen on top of a placeholder home, in a shown 1280 x 800 window, on
+// the fake clock. Every sequence lights cell 4 (the centre) unless a test says otherwise.
+class MemoryPageTest : public ::testing::Test, protected testing::FakeAppServices {
+protected:
+    void SetUp() override {
+        services = appServices();
+        services.makeRandom = [] {
+            auto random = std::make_unique<zembrix::testing::ScriptedRandom>();
+            random->setDefaultInt(4);
+            return random;
+        };
+        window.resize(1280, 800);
+        auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        navigator = new zembrix::Navigator(&window);
+        layout->addWidget(navigator);
+        navigator->addRoute(QStringLiteral("/"), [](zembrix::Navigator& nav) { return new PlaceholderScreen(nav); });
+        navigator->addRoute(QStringLiteral("/memory"),
+                            [this](zembrix::Navigator& nav) { return new MemoryPage(nav, services); });
+        navigator->push(QStringLiteral("/"));
+        navigator->push(QStringLiteral("/memory"));
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        page = static_cast<MemoryPage*>(navigator->top());
+    }
+
+    template <typename View>
+    View* view() {
+        page->views()->finishFade();
+        return qobject_cast<View*>(page->views()->currentView());
+    }
+
+    bool sendKey(int key) {
+        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(page, &event);
+        return event.isAccepted();
+    }
+
+    RunningView* start() {
+        view<SetupView>()->startButton()->click();
+        return view<RunningView>();
+    }
+
+    // A press on a cell as the platform delivers it, at an offset from the cell's centre.
+    void pressCell(RunningView* running, int cell, QPointF offset = {}) {
+        MemoryGrid* grid = running->grid();
+        const QPoint at = (grid->cellRect(cell).center() + offset).toPoint();
+        QTest::mousePress(grid, Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseRelease(grid, Qt::LeftButton, Qt::NoModifier, at);
+    }
+
+    AppServices services;
+    QWidget window;
+    zembrix::Navigator* navigator = nullptr;
+    MemoryPage* page = nullptr;
+};
+
+TEST_F(MemoryPageTest, OpensOnMediumWithItsWaitLineAndChipsChooseTheDifficulty) {
+    SetupView* setup = view<SetupView>();
+    ASSERT_NE(setup, nullptr);
+    const QStringList texts = visibleTexts(setup);
+    for (const char* text : {"SIMPLE MEMORY TEST", "Memorize and repeat highlighted squares on a 3\u00d73 grid.",
+                             "Test runs until you press Finish.", "DIFFICULTY", "Easy", "Medium", "Hard",
+                             "Balanced challenge for most players.", "Wait after sequence: 4.0s", "START"})
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(text))) << text;
+    EXPECT_TRUE(setup->chip(MemoryDifficulty::medium)->isChecked());
+    EXPECT_FALSE(setup->chip(MemoryDifficulty::easy)->isChecked());
+    EXPECT_FALSE(setup->chip(MemoryDifficulty::hard)->isChecked());
+    EXPECT_EQ(page->footer()->hint()->text(), QStringLiteral("R retry \u2022 S setup \u2022 Esc home/back"));
+    EXPECT_FALSE(sendKey(Qt::Key_R)) << "R and S do nothing on the setup view";
+    EXPECT_FALSE(sendKey(Qt::Key_S));
+
+    setup->chip(MemoryDifficulty::hard)->click();
+    EXPECT_EQ(view<SetupView>(), setup) << "a chip redraws the view in place";
+    EXPECT_TRUE(setup->chip(MemoryDifficulty::hard)->isChecked());
+    EXPECT_FALSE(setup->chip(MemoryDifficulty::medium)->isChecked());
+    EXPECT_EQ(setup->descriptionLine()->text(), QStringLiteral("Fast playback and aggressive progression."));
+    EXPECT_EQ(setup->waitLine()->accessibleName(), QStringLiteral("Wait after sequence: 6.5s"));
+}
+
+TEST_F(MemoryPageTest, FinishRightAfterStartShowsAnEmptyRun) {
+    RunningView* running = start();
+    ASSERT_NE(running, nullptr);
+    running->finishButton()->click();
+
+    ResultsView* results = view<ResultsView>();
+    ASSERT_NE(results, nullptr);
+    std::vector<std::pair<std::string, std::string>> shown;
+    for (const ui::StatCard* card : results->cards())
+        shown.emplace_back(card->caption().toStdString(), card->value()->text().toStdString());
+    const std::vector<std::pair<std::string, std::string>> expected{
+        {"Difficulty", "Medium"},    {"Level reached", "1"},  {"Longest sequence", "1"}, {"Precision", "0.0%"},
+        {"Accuracy", "0.0%"},        {"Avg reaction", "0 ms"}, {"Correct clicks", "0"},   {"Total clicks", "0"},
+        {"Rounds passed", "0"},      {"Rounds failed", "0"},
+    };
+    EXPECT_EQ(shown, expected);
+    // The difficulty's value stands in the difficulty's colour, the others do not.
+    EXPECT_TRUE(results->card(QStringLiteral("Difficulty"))->value()->styleSheet().contains(
+        theme::css(QColor::fromRgba(difficultyConfig(MemoryDifficulty::medium).color))));
+    EXPECT_FALSE(results->card(QStringLiteral("Level reached"))->value()->styleSheet().contains(
+        theme::css(QColor::fromRgba(difficultyConfig(MemoryDifficulty::medium).color))));
+    EXPECT_TRUE(visibleTexts(results).contains(QStringLiteral("RETRY")));
+    EXPECT_TRUE(visibleTexts(results).contains(QStringLiteral("BACK TO SETUP")));
+    EXPECT_EQ(clock.activeTimerCount(), 0u) << "the finished run left no timer behind";
+}
+
+TEST(MemoryResultsView, AccuracyOfSevenOutOfNineAndTheViewWithoutASummary) {
+    MemorySummary summary;
+    summary.correctClicks = 7;
+    summary.totalClicks = 9;
+    ResultsView results({summary, {}, {}});
+    EXPECT_EQ(results.card(QStringLiteral("Accuracy"))->value()->text(), QStringLiteral("77.8%"));
+
+    int backs = 0;
+    ResultsView empty({std::nullopt, {}, [&backs] { ++backs; }});
+    EXPECT_TRUE(empty.cards().empty());
+    EXPECT_EQ(empty.retryButton(), nullptr);
+    EXPECT_EQ(visibleTexts(&empty), QStringList{QStringLiteral("Back")});
+    empty.backButton()->click();
+    EXPECT_EQ(backs, 1);
+}
+
+TEST_F(MemoryPageTest, ARoundOnTheGridUpdatesPillsBadgeCursorAndColours) {
+    RunningView* running = start();
+    MemoryGrid* grid = running->grid();
+    const auto badge = [running] { return running->stageBadge()->text(); };
+    EXPECT_EQ(running->reactionPill()->accessibleName(), QStringLiteral("Reaction: \u2014"));
+    EXPECT_EQ(running->clicksPill()->accessibleName(), QStringLiteral("Clicks: 0 / 0"));
+    EXPECT_EQ(running->difficultyPill()->accessibleName(), QStringLiteral("Difficulty: Medium"));
+    EXPECT_EQ(running->levelPill()->accessibleName(), QStringLiteral("Level: 1"));
+    EXPECT_EQ(running->sequencePill()->accessibleName(), QStringLiteral("Sequence: 1"));
+    EXPECT_EQ(running->statusLine()->text(), QStringLiteral("Watch (1) \u2022 wait 4.0s"));
+
+    clock.advanceMillis(0);  // the first cell lights at once
+    EXPECT_EQ(badge(), QStringLiteral("WATCH"));
+    EXPECT_EQ(grid->targetColor(4), QColor::fromRgba(kLitColor));
+    grid->finishAnimations();
+    EXPECT_TRUE(grid->glows(4));
+    EXPECT_FALSE(grid->glows(0));
+    pressCell(running, 4);
+    EXPECT_EQ(running->clicksPill()->accessibleName(), QStringLiteral("Clicks: 0 / 0")) << "no input while watching";
+
+    clock.advanceMillis(560 + 250);
+    EXPECT_EQ(badge(), QStringLiteral("WAIT"));
+    EXPECT_EQ(grid->targetColor(4), QColor::fromRgba(kRestingColor));
+    QTest::mouseMove(grid, grid->cellRect(4).center().toPoint());
+    EXPECT_NE(grid->cursor().shape(), Qt::PointingHandCursor);
+
+    clock.advanceMillis(4000);
+    EXPECT_EQ(badge(), QStringLiteral("CLICK"));
+    EXPECT_TRUE(grid->acceptingInput());
+    QTest::mouseMove(grid, grid->cellRect(4).center().toPoint());
+    EXPECT_EQ(grid->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_EQ(running->reactionPill()->accessibleName(), QStringLiteral("Reaction: \u2014"));
+
+    clock.advanceMillis(300);
+    pressCell(running, 4);
+    EXPECT_EQ(badge(), QStringLiteral("CHECK"));
+    EXPECT_EQ(running->statusLine()->text(), QStringLiteral("Correct. Next round..."));
+    EXPECT_EQ(running->reactionPill()->accessibleName(), QStringLiteral("Reaction: 300 ms"));
+    EXPECT_EQ(running->clicksPill()->accessibleName(), QStringLiteral("Clicks: 1 / 1"));
+    EXPECT_EQ(grid->targetColor(4), QColor::fromRgba(kCorrectColor));
+    EXPECT_FALSE(grid->acceptingInput());
+    EXPECT_NE(grid->cursor().shape(), Qt::PointingHandCursor);
+
+    // The press reached the run at the cell's centre.
+    ASSERT_EQ(running->state().clickPrecisions().size(), 1u);
+    EXPECT_GT(running->state().clickPrecisions()[0], 0.98);
+}
+
+TEST_F(MemoryPageTest, RetryAndSetupFromResultsKeepTheDifficulty) {
+    view<SetupView>()->chip(MemoryDifficulty::easy)->click();
+    RunningView* first = start();
+    first->finishButton()->click();
+    ASSERT_NE(view<ResultsView>(), nullptr);
+
+    EXPECT_TRUE(sendKey(Qt::Key_R));
+    RunningView* second = view<RunningView>();
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->difficultyPill()->accessibleName(), QStringLiteral("Difficulty: Easy"));
+    EXPECT_EQ(page->state().runCounter(), 2);
+
+    EXPECT_TRUE(sendKey(Qt::Key_R)) << "R during a run starts a fresh one";
+    RunningView* third = view<RunningView>();
+    EXPECT_NE(third, second);
+    third->finishButton()->click();
+    ASSERT_NE(view<ResultsView>(), nullptr);
+
+    EXPECT_TRUE(sendKey(Qt::Key_S));
+    SetupView* setup = view<SetupView>();
+    ASSERT_NE(setup, nullptr);
+    EXPECT_TRUE(setup->chip(MemoryDifficulty::easy)->isChecked());
+    EXPECT_EQ(setup->waitLine()->accessibleName(), QStringLiteral("Wait after sequence: 2.0s"));
+
+    // RETRY and BACK TO SETUP do the same.
+    start()->finishButton()->click();
+    view<ResultsView>()->retryButton()->click();
+    ASSERT_NE(view<RunningView>(), nullptr);
+    view<RunningView>()->finishButton()->click();
+    view<ResultsView>()->backButton()->click();
+    ASSERT_NE(view<SetupView>(), nullptr);
+    EXPECT_TRUE(view<SetupView>()->chip(MemoryDifficulty::easy)->isChecked());
+}
+
+TEST_F(MemoryPageTest, LeavingDuringARunStopsItWithoutASummary) {
+    start();
+    clock.advanceMillis(100);
+    ASSERT_GT(clock.activeTimerCount(), 0u);
+    EXPECT_TRUE(sendKey(Qt::Key_Escape));
+    EXPECT_EQ(clock.activeTimerCount(), 0u);
+    clock.advanceMillis(10'000);
+    clock.drawFrame();
+    EXPECT_NE(dynamic_cast<PlaceholderScreen*>(navigator->top()), nullptr);
+}
+
+}  // namespace
+}  // namespace quib::memory
