@@ -114,6 +114,28 @@ def clean_signal(run, checks, number):
         quib.stop()
 
 
+def second_signal(run, checks):
+    """SIGTERM and SIGINT delivered together: the first asks for a clean quit, the
+    second ends the process at once; the next start restores."""
+    run.accel(USER)
+    first = run.quib()
+    run.capture(first)
+    first.process.send_signal(signal.SIGSTOP)
+    first.process.send_signal(signal.SIGTERM)
+    first.process.send_signal(signal.SIGINT)
+    first.process.send_signal(signal.SIGCONT)
+    first.process.wait(10)
+    # Pending signals arrive lowest number first: whichever comes second ends it.
+    checks.check(first.process.returncode in (-signal.SIGINT, -signal.SIGTERM),
+                 f"the second signal ends the process (returncode {first.process.returncode})")
+    second = run.quib()
+    try:
+        return run.wait_accel(USER)
+    finally:
+        second.stop()
+        first.stop()
+
+
 def lost_connection(run, checks):
     run.accel(USER)
     quib = run.quib()
@@ -189,6 +211,7 @@ def main():
         ("SIGSEGV mid-capture, restored by the next start", lambda r: died_and_restarted(r, checks, signal.SIGSEGV)),
         ("SIGTERM, restored at once", lambda r: clean_signal(r, checks, signal.SIGTERM)),
         ("SIGINT, restored at once", lambda r: clean_signal(r, checks, signal.SIGINT)),
+        ("a second signal ends at once, restored by the next start", lambda r: second_signal(r, checks)),
         ("X connection lost, restored by the exit hook", lambda r: lost_connection(r, checks)),
         ("current values unreadable, nothing changed", lambda r: failed_read(r, checks)),
         ("changed between two captures, newer value back", lambda r: change_between_captures(r, checks)),
