@@ -3,8 +3,8 @@
 
 #include <QGuiApplication>
 #include <QSocketNotifier>
-#include <qguiapplication_platform.h>
 #include <QTimer>
+#include <QtGui/qguiapplication_platform.h>
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -168,6 +168,7 @@ public:
             error = "no connection to the X server";
             return std::nullopt;
         }
+        // The end-to-end tests refuse the read this way to see that nothing changes then.
         if (const char* refusal = std::getenv("QUIB_TEST_REFUSE_POINTER_READ"); refusal && *refusal == '1') {
             error = "refused for a test";
             return std::nullopt;
@@ -197,7 +198,7 @@ public:
         XChangeProperty(m_display, DefaultRootWindow(m_display), m_recordProperty, XA_INTEGER, 32, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(values), 3);
         XSetSelectionOwner(m_display, m_captureSelection, m_selectionOwner, CurrentTime);
-        if (!trap.syncOk()) zembrix::printError(QStringLiteral("Raw mouse capture: cannot record the pointer settings on the X server"));
+        if (!trap.syncOk()) consoleLine("Raw mouse capture: cannot record the pointer settings on the X server");
         scheduleDrain();
     }
 

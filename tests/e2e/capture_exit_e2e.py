@@ -199,6 +199,27 @@ def two_quibs(run, checks):
         first.stop()
 
 
+def display_from_argument(run, checks):
+    """quib started with -display and a DISPLAY that leads nowhere: the raw capture
+    opens the display Qt uses, which shows in the record of a dead capture that it
+    restores at start."""
+    run.accel(OFF)
+    subprocess.run(["xprop", "-root", "-f", "_QUIB_SAVED_POINTER_CONTROL", "32iii", "-set",
+                    "_QUIB_SAVED_POINTER_CONTROL", ", ".join(USER.replace("/", " ").split())],
+                   check=True)
+    workdir = os.path.join(run.tmp, "display-argument")
+    os.makedirs(workdir)
+    env = dict(os.environ, DISPLAY=":4321", HOME=workdir, XDG_DATA_HOME=workdir, XDG_CONFIG_HOME=workdir,
+               SDL_AUDIODRIVER="dummy")
+    quib = subprocess.Popen([run.args.quib, "-display", os.environ["DISPLAY"]], env=env,
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        return run.wait_accel(USER)
+    finally:
+        quib.terminate()
+        quib.wait(10)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--pointer", required=True, help="the pointer_control helper")
@@ -216,6 +237,7 @@ def main():
         ("current values unreadable, nothing changed", lambda r: failed_read(r, checks)),
         ("changed between two captures, newer value back", lambda r: change_between_captures(r, checks)),
         ("two QUIBs capturing one after the other", lambda r: two_quibs(r, checks)),
+        ("a record left on the display given by -display", lambda r: display_from_argument(r, checks)),
     ]
     with tempfile.TemporaryDirectory(prefix="quib-exit-") as tmp:
         run = Run(args, atspi, tmp)
@@ -232,7 +254,7 @@ def main():
                 restored += ok
         finally:
             run.accel(before)
-    print(f"exit paths restored: {restored} of {len(cases)}")
+    print(f"acceleration restored: {restored} of {len(cases)} cases")
     return checks.summary()
 
 
