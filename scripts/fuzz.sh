@@ -37,7 +37,9 @@ for target in "${targets[@]}"; do
   mkdir -p "$work/$target"
   cp "$seeds"/* "$work/$target"/
   crashed=0
-  "$binary" -max_total_time="$per_target" -rss_limit_mb="$rss_mb" -max_len=4096 -print_final_stats=1 \
+  # No single allocation may come near the limit: inputs are at most 4 KiB.
+  "$binary" -max_total_time="$per_target" -rss_limit_mb="$rss_mb" -malloc_limit_mb=16 -max_len=4096 \
+    -print_final_stats=1 \
     -artifact_prefix="$artifacts/$target-" "$work/$target" >"$log" 2>&1 || crashed=1
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
   peak=$(sed -n 's/^stat::peak_rss_mb: *//p' "$log" | tail -1)
@@ -48,6 +50,8 @@ for target in "${targets[@]}"; do
     failed=1
   fi
 done
+
+echo "(peak RSS includes AddressSanitizer's quarantine of freed memory, 256 MB by default)"
 
 # Peak memory against input size: lists nested 60 deep, each announcing as many
 # elements as bytes follow it, and one flat list of nulls.
