@@ -1,6 +1,8 @@
 #include "runner/raw_mouse_capture.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <utility>
 
 namespace quib::runner {
@@ -20,13 +22,49 @@ std::string formatLine(const char* format, Args... args) {
     return buffer;
 }
 
+std::string paramsText(const MouseParams& params) {
+    return std::to_string(params.values[0]) + ", " + std::to_string(params.values[1]) + ", " +
+           std::to_string(params.values[2]);
+}
+
+// The captures alive in this process, for the exit hook. Never destroyed: the
+// hook may run after static objects are gone.
+std::vector<RawMouseCapture*>& liveCaptures() {
+    static auto* captures = new std::vector<RawMouseCapture*>;
+    return *captures;
+}
+
+void onProcessExit() { RawMouseCapture::restoreAllOnExit(); }
+
 }  // namespace
 
-RawMouseCapture::RawMouseCapture(std::unique_ptr<RawMouseOs> os) : m_os(std::move(os)) { m_os->bind(*this); }
+RawMouseCapture::RawMouseCapture(std::unique_ptr<RawMouseOs> os) : m_os(std::move(os)) {
+    m_os->bind(*this);
+    if (const auto abandoned = m_os->takeAbandonedRecord()) {
+        m_os->writeMouseParams(*abandoned);
+        m_os->consoleLine("Raw mouse capture: restored the pointer settings that an earlier capture left changed (" +
+                          paramsText(*abandoned) + ")");
+    }
+    static const bool hookRegistered = std::atexit(&onProcessExit) == 0;
+    (void)hookRegistered;
+    liveCaptures().push_back(this);
+}
 
 RawMouseCapture::~RawMouseCapture() {
+    auto& captures = liveCaptures();
+    captures.erase(std::remove(captures.begin(), captures.end(), this), captures.end());
     m_eventSink = nullptr;
     stopCapture();
+}
+
+void RawMouseCapture::restoreAllOnExit() {
+    // A copy: nothing may change the list while it is walked, but be safe.
+    const std::vector<RawMouseCapture*> captures = liveCaptures();
+    for (RawMouseCapture* capture : captures) {
+        if (!capture->m_savedMouseParams) continue;
+        capture->m_os->enterExitPath();
+        capture->restoreMouseParams();
+    }
 }
 
 RawMouseReply RawMouseCapture::handleMethodCall(const std::string& method) {
@@ -73,15 +111,21 @@ void RawMouseCapture::startCapture() {
     m_periodsSinceFlush = 0;
     m_capturing = true;
 
-    // Saved once in the life of the capture object: a later capture restores
-    // the values read at the first one.
-    if (!m_mouseParamsSaved) {
-        if (const auto params = m_os->readMouseParams()) {
-            m_savedMouseParams = *params;
-            m_mouseParamsSaved = true;
-        }
+    // Read at every start, so that a change the user made between two captures
+    // is what comes back. Without the current values nothing is changed: there
+    // would be nothing to restore them from.
+    std::string error;
+    if (auto params = m_os->readMouseParams(error)) {
+        // Another process capturing right now has switched acceleration off
+        // already; the values it recorded are the user's.
+        if (const auto live = m_os->liveRecordOfOtherCapture()) params = live;
+        m_savedMouseParams = params;
+        m_os->recordSavedParams(*params);
+        m_os->switchAccelerationOff();
+    } else {
+        m_os->consoleLine("Raw mouse capture: pointer acceleration left as it is: cannot read the current pointer "
+                          "settings (" + error + ")");
     }
-    m_os->switchAccelerationOff();
     m_os->beginTimerResolution();
     m_os->startPeriodTimer();
 }
@@ -96,7 +140,14 @@ void RawMouseCapture::stopCapture() {
     }
     flush();
     m_os->endTimerResolution();
-    if (m_mouseParamsSaved) m_os->writeMouseParams(m_savedMouseParams);
+    restoreMouseParams();
+}
+
+void RawMouseCapture::restoreMouseParams() {
+    if (!m_savedMouseParams) return;
+    m_os->writeMouseParams(*m_savedMouseParams);
+    m_os->clearSavedParams();
+    m_savedMouseParams.reset();
 }
 
 void RawMouseCapture::onRawInput(RawPacket packet, RawDeviceHandle device) {
@@ -155,6 +206,7 @@ std::string RawMouseCapture::deviceLine(const RawDeviceQuery& query) {
     }
     std::string name = query.name;
     if (!name.empty() && name.back() == '\0') name.pop_back();
+    name = printableName(name);
     switch (query.type) {
         case RawDeviceQuery::typeMouse:
             return formatLine<kDeviceLineBuffer>("[QUIB] RAW device: %s | RIM_TYPEMOUSE\n", name.c_str());
@@ -165,6 +217,26 @@ std::string RawMouseCapture::deviceLine(const RawDeviceQuery& query) {
         default:
             return formatLine<kDeviceLineBuffer>("[QUIB] RAW device: %s | type=%u\n", name.c_str(), query.type);
     }
+}
+
+std::string RawMouseCapture::printableName(const std::string& name) {
+    // C0 controls and DEL are single bytes; the C1 controls (U+0080 to U+009F)
+    // are 0xC2 followed by 0x80 to 0x9F in UTF-8. Each becomes one '?'.
+    std::string out;
+    out.reserve(name.size());
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const auto c = static_cast<unsigned char>(name[i]);
+        if (c < 0x20 || c == 0x7F) {
+            out.push_back('?');
+        } else if (c == 0xC2 && i + 1 < name.size() && static_cast<unsigned char>(name[i + 1]) >= 0x80 &&
+                   static_cast<unsigned char>(name[i + 1]) <= 0x9F) {
+            out.push_back('?');
+            ++i;
+        } else {
+            out.push_back(name[i]);
+        }
+    }
+    return out;
 }
 
 std::string RawMouseCapture::rateLine(std::uint64_t packets) {

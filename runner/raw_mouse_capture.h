@@ -40,6 +40,8 @@ public:
     static constexpr std::uint64_t kRateLineIntervalMs = 1000;
     static constexpr std::uint32_t kRawMouseTimerId = 0x524D4800;
 
+    // Restores the parameters that a capture of an earlier process left changed
+    // (it died before it could), and says so on the console.
     explicit RawMouseCapture(std::unique_ptr<RawMouseOs> os);
     // Releases the listener without sending, then stops a running capture, which
     // restores the mouse parameters.
@@ -69,10 +71,17 @@ public:
     // The diagnostic line that describes a device.
     static std::string deviceLine(const RawDeviceQuery& query);
     static std::string rateLine(std::uint64_t packets);
+    // A device name as the system gave it, with control characters replaced.
+    static std::string printableName(const std::string& name);
+
+    // Restores the parameters of every capture still alive; run by an exit hook
+    // when the process ends through exit() without destroying its window.
+    static void restoreAllOnExit();
 
 private:
     void flush();
     void logDeviceInfo(RawDeviceHandle device);
+    void restoreMouseParams();
 
     std::unique_ptr<RawMouseOs> m_os;
     bool m_capturing = false;
@@ -80,8 +89,9 @@ private:
     std::vector<std::int32_t> m_pendingCounts;
     EventSender m_eventSink;
     int m_periodsSinceFlush = 0;
-    bool m_mouseParamsSaved = false;
-    MouseParams m_savedMouseParams;
+    // The user's parameters, read at the start of this capture and forgotten once
+    // restored. Empty when they could not be read: nothing was changed then.
+    std::optional<MouseParams> m_savedMouseParams;
     // The diagnostic lines, reset at each start: the packets since the last rate
     // line, when that line was written, and whether the device has been described.
     std::atomic<std::uint64_t> m_packetsSinceLog{0};

@@ -77,12 +77,31 @@ public:
     virtual void beginTimerResolution() = 0;
     virtual void endTimerResolution() = 0;
 
-    virtual std::optional<MouseParams> readMouseParams() = 0;
+    // The current parameters; when they cannot be read, nullopt and why in error.
+    virtual std::optional<MouseParams> readMouseParams(std::string& error) = 0;
     // Sets the parameters for the session only: the change is broadcast, never
     // written to the user's stored profile.
     virtual void writeMouseParams(const MouseParams& params) = 0;
     // Switches pointer acceleration off, in the same session-only way.
     virtual void switchAccelerationOff() = 0;
+
+    // The values a capture will restore are also recorded outside the process,
+    // tied to the capture's lifetime, so that a later start can restore them
+    // after this process died without doing so (SIGKILL, a crash, a lost X
+    // connection). X11: a property on the root window plus a selection owned by
+    // the capturing connection; Windows: a volatile per-user registry key plus a
+    // named mutex held by the capturing process.
+    virtual void recordSavedParams(const MouseParams& params) = 0;
+    virtual void clearSavedParams() = 0;
+    // The values recorded by a capture that runs in another process right now:
+    // it has already switched acceleration off, so these are the user's values.
+    virtual std::optional<MouseParams> liveRecordOfOtherCapture() = 0;
+    // The values recorded by a capture whose process ended without restoring
+    // them; taking them removes the record.
+    virtual std::optional<MouseParams> takeAbandonedRecord() = 0;
+    // The process is ending through exit() with the capture still alive: calls
+    // that follow must not end the process a second time.
+    virtual void enterExitPath() {}
 
     virtual RawDeviceQuery queryDevice(RawDeviceHandle device) = 0;
 
@@ -90,6 +109,8 @@ public:
     virtual std::uint64_t monotonicMillis() = 0;
     // One diagnostic line (it ends in a line feed) to the system's debug output.
     virtual void debugOutput(const std::string& line) = 0;
+    // One line for the user on the console (no line feed at its end).
+    virtual void consoleLine(const std::string& line) = 0;
 };
 
 }  // namespace quib::runner

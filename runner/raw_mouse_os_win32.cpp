@@ -3,6 +3,7 @@
 #include <mmsystem.h>
 
 #include <cstddef>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <utility>
@@ -53,11 +54,78 @@ void setMouseParams(const MouseParams& params) {
     SystemParametersInfoW(SPI_SETMOUSE, 0, values, SPIF_SENDCHANGE);
 }
 
+// The record of the values to restore: a volatile key (it is gone after the
+// user logs off, when the session's mouse settings are reset anyway) beside
+// QUIB's own settings, and the mutex that marks the recording capture alive.
+constexpr const wchar_t* kSettingsKey = L"Software\\Zarvo\\quib";
+constexpr const wchar_t* kRecordKey = L"SavedPointerSettings";
+constexpr const wchar_t* kRecordValue = L"MouseParams";
+constexpr const wchar_t* kCaptureMutex = L"Local\\quib-pointer-capture";
+
+std::string systemErrorText(DWORD code) {
+    wchar_t* text = nullptr;
+    const DWORD length = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
+        reinterpret_cast<LPWSTR>(&text), 0, nullptr);
+    std::string out = length > 0 ? toUtf8(text, static_cast<int>(length)) : "error " + std::to_string(code);
+    if (text) LocalFree(text);
+    while (!out.empty() && (out.back() == '\n' || out.back() == '\r' || out.back() == ' ')) out.pop_back();
+    return out;
+}
+
+HKEY openRecordKey(bool create) {
+    HKEY settings = nullptr;
+    if (create) {
+        if (RegCreateKeyExW(HKEY_CURRENT_USER, kSettingsKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_CREATE_SUB_KEY,
+                            nullptr, &settings, nullptr) != ERROR_SUCCESS) {
+            return nullptr;
+        }
+    } else if (RegOpenKeyExW(HKEY_CURRENT_USER, kSettingsKey, 0, KEY_READ | KEY_SET_VALUE, &settings) != ERROR_SUCCESS) {
+        return nullptr;
+    }
+    HKEY record = nullptr;
+    LSTATUS status = ERROR_SUCCESS;
+    if (create) {
+        status = RegCreateKeyExW(settings, kRecordKey, 0, nullptr, REG_OPTION_VOLATILE, KEY_READ | KEY_SET_VALUE,
+                                 nullptr, &record, nullptr);
+    } else {
+        status = RegOpenKeyExW(settings, kRecordKey, 0, KEY_READ | KEY_SET_VALUE, &record);
+    }
+    RegCloseKey(settings);
+    return status == ERROR_SUCCESS ? record : nullptr;
+}
+
+std::optional<MouseParams> readRecord(bool remove) {
+    HKEY key = openRecordKey(false);
+    if (!key) return std::nullopt;
+    std::int32_t values[3] = {};
+    DWORD type = 0;
+    DWORD size = sizeof(values);
+    std::optional<MouseParams> record;
+    if (RegQueryValueExW(key, kRecordValue, nullptr, &type, reinterpret_cast<BYTE*>(values), &size) == ERROR_SUCCESS &&
+        type == REG_BINARY && size == sizeof(values)) {
+        record = MouseParams{{values[0], values[1], values[2]}};
+    }
+    if (remove) RegDeleteValueW(key, kRecordValue);
+    RegCloseKey(key);
+    return record;
+}
+
+// Whether some process holds the capture mutex now.
+bool captureMutexExists() {
+    HANDLE mutex = OpenMutexW(SYNCHRONIZE, FALSE, kCaptureMutex);
+    if (!mutex) return false;
+    CloseHandle(mutex);
+    return true;
+}
+
 }  // namespace
 
 Win32RawMouseOs::Win32RawMouseOs(std::function<HWND()> window) : m_windowSource(std::move(window)) {}
 
-Win32RawMouseOs::~Win32RawMouseOs() = default;
+Win32RawMouseOs::~Win32RawMouseOs() {
+    if (m_captureMutex) CloseHandle(m_captureMutex);
+}
 
 HWND Win32RawMouseOs::window() {
     if (!m_window && m_windowSource) m_window = m_windowSource();
@@ -128,10 +196,53 @@ void Win32RawMouseOs::stopPeriodTimer() { KillTimer(window(), RawMouseCapture::k
 void Win32RawMouseOs::beginTimerResolution() { timeBeginPeriod(1); }
 void Win32RawMouseOs::endTimerResolution() { timeEndPeriod(1); }
 
-std::optional<MouseParams> Win32RawMouseOs::readMouseParams() {
+std::optional<MouseParams> Win32RawMouseOs::readMouseParams(std::string& error) {
     int values[3] = {};
-    if (!SystemParametersInfoW(SPI_GETMOUSE, 0, values, 0)) return std::nullopt;
+    if (!SystemParametersInfoW(SPI_GETMOUSE, 0, values, 0)) {
+        error = "SPI_GETMOUSE failed: " + systemErrorText(GetLastError());
+        return std::nullopt;
+    }
     return MouseParams{{values[0], values[1], values[2]}};
+}
+
+void Win32RawMouseOs::recordSavedParams(const MouseParams& params) {
+    if (!m_captureMutex) m_captureMutex = CreateMutexW(nullptr, FALSE, kCaptureMutex);
+    HKEY key = openRecordKey(true);
+    if (!key) {
+        consoleLine("Raw mouse capture: cannot record the pointer settings in the registry");
+        return;
+    }
+    const std::int32_t values[3] = {params.values[0], params.values[1], params.values[2]};
+    RegSetValueExW(key, kRecordValue, 0, REG_BINARY, reinterpret_cast<const BYTE*>(values), sizeof(values));
+    RegCloseKey(key);
+}
+
+void Win32RawMouseOs::clearSavedParams() {
+    if (HKEY key = openRecordKey(false)) {
+        RegDeleteValueW(key, kRecordValue);
+        RegCloseKey(key);
+    }
+    if (m_captureMutex) {
+        CloseHandle(m_captureMutex);
+        m_captureMutex = nullptr;
+    }
+}
+
+std::optional<MouseParams> Win32RawMouseOs::liveRecordOfOtherCapture() {
+    // While this process holds no handle, an existing mutex is another capture's.
+    if (m_captureMutex || !captureMutexExists()) return std::nullopt;
+    return readRecord(false);
+}
+
+std::optional<MouseParams> Win32RawMouseOs::takeAbandonedRecord() {
+    // A process that dies releases its handle: no mutex means nobody captures.
+    if (captureMutexExists()) return std::nullopt;
+    return readRecord(true);
+}
+
+void Win32RawMouseOs::consoleLine(const std::string& line) {
+    std::fputs((line + "\n").c_str(), stderr);
+    std::fflush(stderr);
 }
 
 void Win32RawMouseOs::writeMouseParams(const MouseParams& params) { setMouseParams(params); }

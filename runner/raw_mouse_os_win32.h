@@ -37,9 +37,15 @@ public:
     void stopPeriodTimer() override;
     void beginTimerResolution() override;
     void endTimerResolution() override;
-    std::optional<MouseParams> readMouseParams() override;
+    std::optional<MouseParams> readMouseParams(std::string& error) override;
     void writeMouseParams(const MouseParams& params) override;
     void switchAccelerationOff() override;
+    void recordSavedParams(const MouseParams& params) override;
+    void clearSavedParams() override;
+    std::optional<MouseParams> liveRecordOfOtherCapture() override;
+    std::optional<MouseParams> takeAbandonedRecord() override;
+    // Standard error; the Qt adapter sends it to the app's console instead.
+    void consoleLine(const std::string& line) override;
     RawDeviceQuery queryDevice(RawDeviceHandle device) override;
     std::uint64_t monotonicMillis() override;
     void debugOutput(const std::string& line) override;
@@ -50,6 +56,9 @@ public:
 private:
     std::function<HWND()> m_windowSource;
     HWND m_window = nullptr;
+    // Held while this process's capture has its values recorded: its existence
+    // tells other processes that the record belongs to a live capture.
+    HANDLE m_captureMutex = nullptr;
     RawMouseCapture* m_capture = nullptr;
 };
 

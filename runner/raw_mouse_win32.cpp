@@ -8,6 +8,7 @@
 
 #include "runner/raw_mouse_os_win32.h"
 #include "runner/raw_mouse_platform.h"
+#include "zembrix/console.h"
 
 namespace quib::runner {
 namespace {
@@ -22,6 +23,8 @@ public:
         if (QCoreApplication* application = QCoreApplication::instance()) application->removeNativeEventFilter(this);
     }
     Q_DISABLE_COPY_MOVE(QtWin32RawMouseOs)
+
+    void consoleLine(const std::string& line) override { zembrix::printError(QString::fromStdString(line)); }
 
 private:
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override {

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <QtGui/qguiapplication_platform.h>
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -68,14 +69,18 @@ public:
                          "it on XWayland."};
             return;
         }
-        m_display = XOpenDisplay(nullptr);
+        // The display Qt is using: it may come from -display rather than $DISPLAY.
+        const std::string qtDisplay = qtDisplayName();
+        m_display = XOpenDisplay(qtDisplay.empty() ? nullptr : qtDisplay.c_str());
         if (!m_display) {
-            const char* name = std::getenv("DISPLAY");
+            const char* variable = std::getenv("DISPLAY");
+            const std::string name = !qtDisplay.empty() ? qtDisplay : variable ? variable : "";
             m_support = {false, "No X11 display",
-                         name && *name ? std::string("Cannot connect to the X server at DISPLAY=") + name
+                         !name.empty() ? "Cannot connect to the X server at " + name
                                        : std::string("DISPLAY is not set: raw mouse input needs an X server.")};
             return;
         }
+        XSetIOErrorExitHandler(m_display, &X11RawMouseOs::onConnectionLost, this);
         int event = 0;
         int error = 0;
         if (!XQueryExtension(m_display, "XInputExtension", &m_xiOpcode, &event, &error)) {
@@ -91,6 +96,11 @@ public:
             return;
         }
 
+        m_recordProperty = XInternAtom(m_display, "_QUIB_SAVED_POINTER_CONTROL", False);
+        m_captureSelection = XInternAtom(m_display, "_QUIB_POINTER_CAPTURE", False);
+        // Never mapped: it only owns the selection that marks a capture as alive.
+        m_selectionOwner = XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 0, 0, 1, 1, 0, 0, 0);
+
         m_notifier = std::make_unique<QSocketNotifier>(ConnectionNumber(m_display), QSocketNotifier::Read);
         QObject::connect(m_notifier.get(), &QSocketNotifier::activated, m_notifier.get(), [this] {
             drain();
@@ -103,7 +113,7 @@ public:
         m_timer.setInterval(RawMouseCapture::kPeriodMs);
         QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] {
             drain();
-            m_notifier->setEnabled(true);
+            m_notifier->setEnabled(usable());
             m_capture->onTimerTick();
         });
     }
@@ -111,7 +121,7 @@ public:
     ~X11RawMouseOs() override {
         m_timer.stop();
         m_notifier.reset();
-        if (m_display) XCloseDisplay(m_display);
+        if (m_display && !m_connectionLost) XCloseDisplay(m_display);
     }
 
     X11RawMouseOs(const X11RawMouseOs&) = delete;
@@ -121,7 +131,7 @@ public:
     RawInputSupport support() const override { return m_support; }
 
     bool registerRawInput() override {
-        if (!m_display) return false;
+        if (!usable()) return false;
         // Master devices only: selecting all devices would bring every report
         // twice, once from the physical device and once from its master.
         if (!selectRawMotion(true)) return false;
@@ -131,7 +141,7 @@ public:
     }
 
     void unregisterRawInput() override {
-        if (!m_display) return;
+        if (!usable()) return;
         selectRawMotion(false);
         // Reports that arrived before the selection ended still count.
         drain();
@@ -139,12 +149,12 @@ public:
     }
 
     void startPeriodTimer() override {
-        if (m_display) m_timer.start();
+        if (usable()) m_timer.start();
     }
 
     void stopPeriodTimer() override {
-        if (!m_display) return;
         m_timer.stop();
+        if (!usable()) return;
         drain();
         m_notifier->setEnabled(true);
     }
@@ -153,8 +163,16 @@ public:
     void beginTimerResolution() override {}
     void endTimerResolution() override {}
 
-    std::optional<MouseParams> readMouseParams() override {
-        if (!m_display) return std::nullopt;
+    std::optional<MouseParams> readMouseParams(std::string& error) override {
+        if (!usable()) {
+            error = "no connection to the X server";
+            return std::nullopt;
+        }
+        // The end-to-end tests refuse the read this way to see that nothing changes then.
+        if (const char* refusal = std::getenv("QUIB_TEST_REFUSE_POINTER_READ"); refusal && *refusal == '1') {
+            error = "refused for a test";
+            return std::nullopt;
+        }
         int numerator = 0;
         int denominator = 0;
         int threshold = 0;
@@ -162,9 +180,64 @@ public:
         XGetPointerControl(m_display, &numerator, &denominator, &threshold);
         const bool ok = trap.syncOk();
         scheduleDrain();
-        if (!ok || denominator == 0) return std::nullopt;
+        if (!ok) {
+            error = "the X server refused GetPointerControl";
+            return std::nullopt;
+        }
+        if (denominator == 0) {
+            error = "the X server reported an acceleration with denominator 0";
+            return std::nullopt;
+        }
         return MouseParams{{numerator, denominator, threshold}};
     }
+
+    void recordSavedParams(const MouseParams& params) override {
+        if (!usable()) return;
+        const long values[3] = {params.values[0], params.values[1], params.values[2]};  // format 32 goes as long
+        ErrorTrap trap(m_display);
+        XChangeProperty(m_display, DefaultRootWindow(m_display), m_recordProperty, XA_INTEGER, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(values), 3);
+        XSetSelectionOwner(m_display, m_captureSelection, m_selectionOwner, CurrentTime);
+        if (!trap.syncOk()) consoleLine("Raw mouse capture: cannot record the pointer settings on the X server");
+        scheduleDrain();
+    }
+
+    void clearSavedParams() override {
+        if (!usable()) return;
+        ErrorTrap trap(m_display);
+        XDeleteProperty(m_display, DefaultRootWindow(m_display), m_recordProperty);
+        if (XGetSelectionOwner(m_display, m_captureSelection) == m_selectionOwner) {
+            XSetSelectionOwner(m_display, m_captureSelection, None, CurrentTime);
+        }
+        trap.syncOk();
+        scheduleDrain();
+    }
+
+    std::optional<MouseParams> liveRecordOfOtherCapture() override {
+        if (!usable()) return std::nullopt;
+        const Window owner = XGetSelectionOwner(m_display, m_captureSelection);
+        std::optional<MouseParams> record;
+        if (owner != None && owner != m_selectionOwner) record = readRecord(false);
+        scheduleDrain();
+        return record;
+    }
+
+    std::optional<MouseParams> takeAbandonedRecord() override {
+        if (!usable()) return std::nullopt;
+        // Grabbed, so that no capture starting in another process can set its
+        // record between the look at the owner and the removal.
+        XGrabServer(m_display);
+        std::optional<MouseParams> record;
+        if (XGetSelectionOwner(m_display, m_captureSelection) == None) record = readRecord(true);
+        XUngrabServer(m_display);
+        XSync(m_display, False);
+        scheduleDrain();
+        return record;
+    }
+
+    void enterExitPath() override { m_exiting = true; }
+
+    void consoleLine(const std::string& line) override { zembrix::printError(QString::fromStdString(line)); }
 
     void writeMouseParams(const MouseParams& params) override {
         changePointerControl(params.values[0], params.values[1], params.values[2], true);
@@ -176,7 +249,7 @@ public:
 
     RawDeviceQuery queryDevice(RawDeviceHandle device) override {
         RawDeviceQuery query;
-        if (!m_display) {
+        if (!usable()) {
             query.outcome = RawDeviceQuery::Outcome::infoFailed;
             return query;
         }
@@ -210,6 +283,46 @@ public:
     }
 
 private:
+    // Qt's own X connection's display name, empty when Qt does not run on xcb.
+    static std::string qtDisplayName() {
+        const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+        Display* display = x11 ? x11->display() : nullptr;
+        const char* name = display ? DisplayString(display) : nullptr;
+        return name ? std::string(name) : std::string();
+    }
+
+    // Xlib calls this when the connection breaks instead of ending the process.
+    // On the way out through exit() a second exit would be undefined: the
+    // connection is marked lost and every later call skips it. Otherwise the
+    // process ends as Xlib would end it, which runs the exit hook.
+    static void onConnectionLost(Display*, void* self) {
+        auto* os = static_cast<X11RawMouseOs*>(self);
+        os->m_connectionLost = true;
+        if (os->m_exiting) return;
+        std::exit(1);
+    }
+
+    bool usable() const { return m_display && !m_connectionLost; }
+
+    // The three values of the record on the root window, if there is one.
+    std::optional<MouseParams> readRecord(bool remove) {
+        Atom type = None;
+        int format = 0;
+        unsigned long items = 0;
+        unsigned long after = 0;
+        unsigned char* data = nullptr;
+        std::optional<MouseParams> record;
+        if (XGetWindowProperty(m_display, DefaultRootWindow(m_display), m_recordProperty, 0, 3, remove ? True : False,
+                               XA_INTEGER, &type, &format, &items, &after, &data) == Success &&
+            type == XA_INTEGER && format == 32 && items == 3) {
+            const auto* values = reinterpret_cast<const long*>(data);
+            record = MouseParams{{static_cast<std::int32_t>(values[0]), static_cast<std::int32_t>(values[1]),
+                                  static_cast<std::int32_t>(values[2])}};
+        }
+        if (data) XFree(data);
+        return record;
+    }
+
     void fail(RawInputSupport support) {
         m_support = std::move(support);
         XCloseDisplay(m_display);
@@ -229,7 +342,7 @@ private:
     }
 
     void changePointerControl(int numerator, int denominator, int threshold, bool setThreshold) {
-        if (!m_display) return;
+        if (!usable()) return;
         ErrorTrap trap(m_display);
         XChangePointerControl(m_display, True, setThreshold ? True : False, numerator, denominator, threshold);
         // Synchronous, so that a restore has reached the server before the process ends.
@@ -267,7 +380,11 @@ private:
     }
 
     void drain() {
-        if (!m_display) return;
+        if (!usable()) {
+            // A lost connection's socket stays readable: stop listening to it.
+            if (m_notifier) m_notifier->setEnabled(false);
+            return;
+        }
         while (XPending(m_display) > 0) {
             XEvent event;
             XNextEvent(m_display, &event);
@@ -285,6 +402,11 @@ private:
     RawMouseCapture* m_capture = nullptr;
     RawInputSupport m_support;
     Display* m_display = nullptr;
+    bool m_connectionLost = false;
+    bool m_exiting = false;
+    Atom m_recordProperty = None;
+    Atom m_captureSelection = None;
+    Window m_selectionOwner = None;
     int m_xiOpcode = -1;
     bool m_selected = false;  // raw motion is selected: its events are counted
     std::unique_ptr<QSocketNotifier> m_notifier;

@@ -13,7 +13,17 @@ namespace {
 // The self-pipe: the signal handler only writes a byte; the event loop reads it.
 int signalPipe[2] = {-1, -1};
 
-extern "C" void onTerminationSignal(int) {
+// Set by the first request; a second one ends the process at once (a quit that
+// hangs can still be cut short; the next start restores what it left changed).
+volatile std::sig_atomic_t quitRequested = 0;
+
+extern "C" void onTerminationSignal(int number) {
+    if (quitRequested) {
+        signal(number, SIG_DFL);
+        raise(number);
+        return;
+    }
+    quitRequested = 1;
     const int savedErrno = errno;
     const char byte = 1;
     [[maybe_unused]] const ssize_t written = write(signalPipe[1], &byte, 1);

@@ -1,5 +1,6 @@
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <atomic>
 
 #include <windows.h>
 
@@ -9,7 +10,11 @@ namespace quib::runner {
 namespace {
 
 // Runs on a thread of the console: asks the main thread to quit.
+// A second request ends the process at once, as a second signal does elsewhere.
+std::atomic<bool> quitRequested{false};
+
 BOOL WINAPI onConsoleControl(DWORD type) {
+    if (quitRequested.exchange(true)) TerminateProcess(GetCurrentProcess(), STATUS_CONTROL_C_EXIT);
     QCoreApplication* application = QCoreApplication::instance();
     if (!application) return FALSE;
     QMetaObject::invokeMethod(application, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);

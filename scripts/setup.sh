@@ -18,6 +18,8 @@ packages=(
   mingw-w64
   # the format check
   clang-format
+  # the codec's fuzz targets (libFuzzer with ASan and UBSan)
+  clang libclang-rt-14-dev
   # reading and driving the app through AT-SPI, as assistive technology does
   dbus at-spi2-core python3-gi gir1.2-atspi-2.0
 )

@@ -6,6 +6,8 @@
 #   asan  AddressSanitizer + UndefinedBehaviorSanitizer: the unit and widget tests.
 #   tsan  ThreadSanitizer: the tests whose code runs threads of its own (settings store
 #         worker, audio engine).
+# Then the codec's decoders under libFuzzer (clang, ASan + UBSan): the seed corpus
+# replayed and about a minute of fuzzing (scripts/fuzz.sh).
 # Every run goes on after a failure; the exit code is non-zero when any test failed.
 # Extra arguments go to each ctest run.
 set -euo pipefail
@@ -24,6 +26,8 @@ for preset in ci asan tsan; do
   cmake --build --preset "$preset"
   bash scripts/with_test_services.sh ctest --preset "$preset" "$@" || failed+=("$preset")
 done
+echo "== fuzz =="
+bash scripts/fuzz.sh || failed+=(fuzz)
 if [ ${#failed[@]} -ne 0 ]; then
   echo "test: failures in: ${failed[*]}"
   exit 1

@@ -1,6 +1,8 @@
 #include "zembrix/standard_codec.h"
 
+#include <algorithm>
 #include <bit>
+#include <stdexcept>
 #include <utility>
 
 namespace zembrix {
@@ -60,6 +62,8 @@ enum EnvelopeTag : std::uint8_t { envelopeSuccess = 0, envelopeError = 1 };
 
 // Deeper nesting than this is refused rather than recursed into.
 constexpr int kMaxDepth = 64;
+// Sizes and counts are written in at most 32 bits.
+constexpr std::uint64_t kMaxEncodableSize = 0xFFFFFFFFu;
 
 class Writer {
 public:
@@ -67,7 +71,12 @@ public:
 
     void byte(std::uint8_t b) { m_out.push_back(b); }
 
+    // A size that does not fit in 32 bits would be cut silently: refused instead.
     void size(std::size_t value) {
+        if (static_cast<std::uint64_t>(value) > kMaxEncodableSize) {
+            throw std::length_error("standard codec: a size of " + std::to_string(value) +
+                                    " is more than the codec can encode");
+        }
         auto v = static_cast<std::uint32_t>(value);
         while (v >= 0x80) {
             byte(static_cast<std::uint8_t>(v | 0x80));
@@ -160,9 +169,16 @@ bool isValidUtf8(const std::uint8_t* p, std::size_t n) {
 }
 
 // Reads from a byte range; the first fault is kept and every later read fails.
+//
+// What decoding allocates stays in proportion to the input: a count announced by
+// the data reserves room only as far as the bytes still to come can fill it, and
+// all the room reserved in one message together never exceeds one slot per input
+// byte (every value takes at least one byte). A message that holds more values
+// than kMaxValuesPerMessage is refused.
 class Reader {
 public:
-    explicit Reader(const ByteBuffer& bytes) : m_p(bytes.data()), m_end(bytes.data() + bytes.size()) {}
+    explicit Reader(const ByteBuffer& bytes)
+        : m_p(bytes.data()), m_end(bytes.data() + bytes.size()), m_reserveBudget(bytes.size()) {}
 
     bool failed() const { return !m_error.empty(); }
     const std::string& error() const { return m_error; }
@@ -226,6 +242,8 @@ public:
 
     bool value(EncodableValue& out, int depth = 0) {
         if (depth > kMaxDepth) return fail("values nested too deeply");
+        if (m_valuesLeft == 0) return fail("more values than a message may hold");
+        --m_valuesLeft;
         std::uint8_t tag = 0;
         if (!byte(tag)) return false;
         switch (tag) {
@@ -269,7 +287,7 @@ public:
                 // refused before anything is allocated for it.
                 if (count > remaining()) return fail("list longer than the data");
                 EncodableList list;
-                list.reserve(count);
+                list.reserve(takeReservation(count));
                 for (std::size_t i = 0; i < count; ++i) {
                     EncodableValue element;
                     if (!value(element, depth + 1)) return false;
@@ -299,8 +317,17 @@ public:
     }
 
 private:
+    // How many elements a list announcing count may reserve room for now.
+    std::size_t takeReservation(std::size_t count) {
+        const std::size_t granted = std::min(count, m_reserveBudget);
+        m_reserveBudget -= granted;
+        return granted;
+    }
+
     const std::uint8_t* m_p;
     const std::uint8_t* m_end;
+    std::size_t m_reserveBudget;
+    std::size_t m_valuesLeft = kMaxValuesPerMessage;
     std::string m_error;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -39,8 +40,13 @@ struct MethodResponse {
 };
 
 // The standard binary codec: values, method calls and reply envelopes. Malformed
-// bytes never crash: decoding reports them as an error instead.
+// bytes never crash: decoding reports them as an error instead, and allocates no
+// more than the input can fill. Encoding throws std::length_error for a text,
+// list or map too large for the codec's 32-bit sizes.
 namespace codec {
+// The most values (every element and nested value counted) one message may carry.
+inline constexpr std::size_t kMaxValuesPerMessage = std::size_t{1} << 20;
+
 ByteBuffer encodeValue(const EncodableValue& value);
 std::optional<EncodableValue> decodeValue(const ByteBuffer& bytes, std::string* error = nullptr);
 ByteBuffer encodeMethodCall(const MethodCall& call);

@@ -46,9 +46,12 @@ QWidget* ViewSwitcher::replace(const QString& key, QWidget* incoming) {
     animation->setEndValue(1.0);
     animation->setDuration(static_cast<int>(m_fade.count()));
     animation->setEasingCurve(QEasingCurve::InOutCubic);
-    connect(animation, &QVariantAnimation::valueChanged, incomingOpacity, [incomingOpacity, outgoingOpacity](const QVariant& value) {
+    // The outgoing view (and its effect with it) may be deleted by its owner while
+    // the fade runs: its effect is reached only through a guarded pointer.
+    const QPointer<QGraphicsOpacityEffect> outgoingEffect = outgoingOpacity;
+    connect(animation, &QVariantAnimation::valueChanged, incomingOpacity, [incomingOpacity, outgoingEffect](const QVariant& value) {
         incomingOpacity->setOpacity(value.toDouble());
-        outgoingOpacity->setOpacity(1.0 - value.toDouble());
+        if (outgoingEffect) outgoingEffect->setOpacity(1.0 - value.toDouble());
     });
     connect(animation, &QVariantAnimation::finished, this, &ViewSwitcher::finishFade);
     m_animation = animation;

@@ -29,9 +29,14 @@ public:
     void stopPeriodTimer() override {}
     void beginTimerResolution() override {}
     void endTimerResolution() override {}
-    std::optional<MouseParams> readMouseParams() override { return MouseParams{}; }
+    std::optional<MouseParams> readMouseParams(std::string&) override { return MouseParams{}; }
     void writeMouseParams(const MouseParams&) override {}
     void switchAccelerationOff() override {}
+    void recordSavedParams(const MouseParams&) override {}
+    void clearSavedParams() override {}
+    std::optional<MouseParams> liveRecordOfOtherCapture() override { return std::nullopt; }
+    std::optional<MouseParams> takeAbandonedRecord() override { return std::nullopt; }
+    void consoleLine(const std::string&) override {}
     RawDeviceQuery queryDevice(RawDeviceHandle) override { return {}; }
     std::uint64_t monotonicMillis() override {
         const auto now = std::chrono::steady_clock::now().time_since_epoch();

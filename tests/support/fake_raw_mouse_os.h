@@ -17,6 +17,11 @@ struct FakeRawMouseSystem {
     // Set by the test.
     bool registrationSucceeds = true;
     bool paramsReadSucceeds = true;
+    // The record outside the process: by this process's capture, by a capture
+    // of another process that still runs, or left by one that died.
+    std::optional<runner::MouseParams> record;
+    enum class RecordOwner { none, self, otherLive, otherDead };
+    RecordOwner recordOwner = RecordOwner::none;
     runner::RawInputSupport support;
     runner::RawDeviceQuery device{runner::RawDeviceQuery::Outcome::described, "Fake Mouse", 0, 0, 0, 0, 0};
     std::uint64_t nowMs = 5'000;
@@ -32,6 +37,7 @@ struct FakeRawMouseSystem {
     // "accelerationOff"), and the diagnostic lines.
     std::vector<std::string> calls;
     std::vector<std::string> lines;
+    std::vector<std::string> consoleLines;
     std::vector<runner::MouseParams> writes;
     std::vector<runner::RawDeviceHandle> queriedDevices;
 
@@ -86,11 +92,37 @@ public:
         m_system->calls.push_back("endPeriod");
         --m_system->timerResolutionRequests;
     }
-    std::optional<runner::MouseParams> readMouseParams() override {
+    std::optional<runner::MouseParams> readMouseParams(std::string& error) override {
         m_system->calls.push_back("readParams");
-        if (!m_system->paramsReadSucceeds) return std::nullopt;
+        if (!m_system->paramsReadSucceeds) {
+            error = "the server refused";
+            return std::nullopt;
+        }
         return m_system->mouseParams;
     }
+    void recordSavedParams(const runner::MouseParams& params) override {
+        m_system->calls.push_back("record");
+        m_system->record = params;
+        m_system->recordOwner = FakeRawMouseSystem::RecordOwner::self;
+    }
+    void clearSavedParams() override {
+        m_system->calls.push_back("clearRecord");
+        m_system->record.reset();
+        m_system->recordOwner = FakeRawMouseSystem::RecordOwner::none;
+    }
+    std::optional<runner::MouseParams> liveRecordOfOtherCapture() override {
+        if (m_system->recordOwner != FakeRawMouseSystem::RecordOwner::otherLive) return std::nullopt;
+        return m_system->record;
+    }
+    std::optional<runner::MouseParams> takeAbandonedRecord() override {
+        if (m_system->recordOwner != FakeRawMouseSystem::RecordOwner::otherDead) return std::nullopt;
+        const auto record = m_system->record;
+        m_system->record.reset();
+        m_system->recordOwner = FakeRawMouseSystem::RecordOwner::none;
+        return record;
+    }
+    void enterExitPath() override { m_system->calls.push_back("exitPath"); }
+    void consoleLine(const std::string& line) override { m_system->consoleLines.push_back(line); }
     void writeMouseParams(const runner::MouseParams& params) override {
         m_system->calls.push_back("writeParams");
         m_system->writes.push_back(params);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/allocation_meter.h"
 #include "tests/support/posted_events.h"
 #include "zembrix/event_channel.h"
 #include "zembrix/message_bus.h"
@@ -142,6 +143,49 @@ TEST(StandardCodec, MalformedBytesBecomeErrors) {
     EXPECT_FALSE(codec::decodeMethodCall({0, 0}));  // a name that is not text
     EXPECT_EQ(codec::decodeEnvelope({9, 0}).kind, MethodResponse::Kind::error);
     EXPECT_EQ(codec::decodeEnvelope({1, 6, 1, 'e'}).kind, MethodResponse::Kind::error);  // error without message
+}
+
+// Lists nested 60 deep, each announcing as many elements as there are bytes left
+// after it: every count passes the check against the remaining data, so room
+// reserved per announced count would add up to 60 times the input. Decoding may
+// reserve only what the input can fill (the bound leaves room for the growth of
+// the innermost list, which reserves nothing once the outer ones took the budget).
+TEST(StandardCodec, DecodingAllocatesInProportionToTheInput) {
+    constexpr std::size_t kSize = 16'384;
+    constexpr std::size_t kLevels = 60;
+    ByteBuffer bytes;
+    for (std::size_t level = 0; level < kLevels; ++level) {
+        const std::size_t left = kSize - 3 * (level + 1);
+        bytes.insert(bytes.end(), {7, static_cast<std::uint8_t>(left | 0x80), static_cast<std::uint8_t>(left >> 7)});
+    }
+    bytes.resize(kSize, 0);  // the innermost list's nulls; the outer lists then run out of data
+
+    for (const bool asReply : {false, true}) {
+        ByteBuffer input = bytes;
+        if (asReply) input.insert(input.begin(), 0);
+        quib::testing::AllocationMeter meter;
+        const bool decoded = asReply ? codec::decodeEnvelope(input).isSuccess() : codec::decodeValue(input).has_value();
+        EXPECT_FALSE(decoded);
+        EXPECT_LE(meter.bytes(), 4 * sizeof(EncodableValue) * kSize) << (asReply ? "reply" : "value");
+    }
+}
+
+// The budget of values per message: a flat list is refused once it would hold
+// more values (the list itself counts) than a message may carry.
+TEST(StandardCodec, RefusesMoreValuesThanAMessageMayHold) {
+    const auto flatList = [](std::size_t count) {
+        ByteBuffer bytes{7};
+        for (auto v = static_cast<std::uint32_t>(count); ; v >>= 7) {
+            bytes.push_back(static_cast<std::uint8_t>(v >= 0x80 ? (v & 0x7F) | 0x80 : v));
+            if (v < 0x80) break;
+        }
+        bytes.resize(bytes.size() + count, 0);
+        return bytes;
+    };
+    std::string error;
+    EXPECT_TRUE(codec::decodeValue(flatList(codec::kMaxValuesPerMessage - 1), &error)) << error;
+    EXPECT_FALSE(codec::decodeValue(flatList(codec::kMaxValuesPerMessage), &error));
+    EXPECT_EQ(error, "Malformed message: more values than a message may hold");
 }
 
 TEST_F(MessageBusTest, MessagesAndRepliesRunFromTheEventLoopInSendOrder) {

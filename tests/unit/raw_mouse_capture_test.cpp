@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -82,14 +85,17 @@ TEST_F(RawMouseCaptureTest, StartsAndStopsTheSystemSideInOrder) {
     call("startCapture");
     EXPECT_TRUE(capture->isCapturing());
     EXPECT_EQ(system->calls,
-              (std::vector<std::string>{"register", "readParams", "accelerationOff", "beginPeriod", "startTimer"}));
+              (std::vector<std::string>{"register", "readParams", "record", "accelerationOff", "beginPeriod", "startTimer"}));
+    EXPECT_EQ(system->record, (MouseParams{{6, 10, 1}}));
     EXPECT_EQ(system->mouseParams, (MouseParams{{0, 0, 0}}));
 
     system->calls.clear();
     call("stopCapture");
     EXPECT_FALSE(capture->isCapturing());
-    EXPECT_EQ(system->calls, (std::vector<std::string>{"stopTimer", "unregister", "endPeriod", "writeParams"}));
+    EXPECT_EQ(system->calls,
+              (std::vector<std::string>{"stopTimer", "unregister", "endPeriod", "writeParams", "clearRecord"}));
     EXPECT_EQ(system->mouseParams, (MouseParams{{6, 10, 1}}));
+    EXPECT_FALSE(system->record);
     EXPECT_EQ(system->timerResolutionRequests, 0);
 }
 
@@ -183,16 +189,74 @@ TEST_F(RawMouseCaptureTest, CancelWithoutListenerIsAnError) {
     EXPECT_EQ(received.size(), 1u);
 }
 
-TEST_F(RawMouseCaptureTest, SecondCaptureRestoresTheParametersSavedAtTheFirst) {
+// Each capture reads the values afresh and forgets them once restored, so a
+// change the user made between two captures is what comes back.
+TEST_F(RawMouseCaptureTest, EachCaptureRestoresTheValuesReadAtItsOwnStart) {
     call("startCapture");
     call("stopCapture");
     system->mouseParams = MouseParams{{2, 4, 0}};  // changed by the user in between
-    system->calls.clear();
     call("startCapture");
-    EXPECT_EQ(std::count(system->calls.begin(), system->calls.end(), "readParams"), 0);
+    EXPECT_EQ(system->record, (MouseParams{{2, 4, 0}}));
     EXPECT_EQ(system->mouseParams, (MouseParams{{0, 0, 0}}));
     call("stopCapture");
-    EXPECT_EQ(system->writes, (std::vector<MouseParams>{{{6, 10, 1}}, {{6, 10, 1}}}));
+    EXPECT_EQ(system->writes, (std::vector<MouseParams>{{{6, 10, 1}}, {{2, 4, 0}}}));
+    EXPECT_EQ(std::count(system->calls.begin(), system->calls.end(), "readParams"), 2);
+}
+
+// Another process capturing right now has switched acceleration off already:
+// this capture must restore the user's values it recorded, not the current ones.
+TEST_F(RawMouseCaptureTest, CaptureBesideALiveCaptureOfAnotherProcessRestoresTheUsersValues) {
+    system->mouseParams = MouseParams{{0, 0, 0}};
+    system->record = MouseParams{{6, 10, 1}};
+    system->recordOwner = FakeRawMouseSystem::RecordOwner::otherLive;
+    call("startCapture");
+    call("stopCapture");
+    EXPECT_EQ(system->mouseParams, (MouseParams{{6, 10, 1}}));
+}
+
+// A capture that died (SIGKILL, crash, lost connection) left its record: the
+// next start restores it once and says so; a live capture's record is left alone.
+TEST(RawMouseCaptureRecovery, StartRestoresWhatADeadCaptureLeftChanged) {
+    using Owner = FakeRawMouseSystem::RecordOwner;
+    for (const Owner owner : {Owner::otherDead, Owner::otherLive, Owner::none}) {
+        SCOPED_TRACE(static_cast<int>(owner));
+        auto system = std::make_shared<FakeRawMouseSystem>();
+        system->mouseParams = MouseParams{{0, 0, 0}};
+        if (owner != Owner::none) system->record = MouseParams{{3, 2, 4}};
+        system->recordOwner = owner;
+        {
+            RawMouseCapture capture(std::make_unique<FakeRawMouseOs>(system));
+        }
+        if (owner == Owner::otherDead) {
+            EXPECT_EQ(system->writes, (std::vector<MouseParams>{{{3, 2, 4}}}));
+            EXPECT_FALSE(system->record);
+            ASSERT_EQ(system->consoleLines.size(), 1u);
+            EXPECT_NE(system->consoleLines[0].find("restored the pointer settings"), std::string::npos);
+        } else {
+            EXPECT_TRUE(system->writes.empty());
+            EXPECT_TRUE(system->consoleLines.empty());
+        }
+        EXPECT_EQ(system->record.has_value(), owner == Owner::otherLive);
+    }
+}
+
+// exit() with a capture running skips the window's destructor: the exit hook
+// restores. The death test's child reports what its fake system was left with.
+TEST(RawMouseCaptureExitHookDeathTest, ExitDuringACaptureRestoresThroughTheHook) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            // Registered first, so it runs after the capture's own hook.
+            static std::shared_ptr<FakeRawMouseSystem> seen = std::make_shared<FakeRawMouseSystem>();
+            std::atexit([] {
+                const auto& p = seen->mouseParams.values;
+                std::fprintf(stderr, "left with %d %d %d after %s\n", p[0], p[1], p[2], seen->calls.back().c_str());
+            });
+            auto* capture = new RawMouseCapture(std::make_unique<FakeRawMouseOs>(seen));  // never destroyed
+            capture->startCapture();
+            std::exit(3);
+        },
+        ::testing::ExitedWithCode(3), "left with 6 10 1 after clearRecord");
 }
 
 TEST_F(RawMouseCaptureTest, RefusedRegistrationChangesNothing) {
@@ -208,10 +272,18 @@ TEST_F(RawMouseCaptureTest, RefusedRegistrationChangesNothing) {
     EXPECT_EQ(system->mouseParams, (MouseParams{{6, 10, 1}}));
 }
 
-TEST_F(RawMouseCaptureTest, FailedParameterReadStillSwitchesAccelerationOffAndRestoresNothing) {
+// Without the current values there is nothing to restore from: acceleration is
+// left as it is, the console says why, and the capture itself still runs.
+TEST_F(RawMouseCaptureTest, FailedParameterReadChangesNothingAndSaysWhy) {
     system->paramsReadSucceeds = false;
     call("startCapture");
-    EXPECT_EQ(system->mouseParams, (MouseParams{{0, 0, 0}}));
+    EXPECT_TRUE(capture->isCapturing());
+    EXPECT_EQ(system->mouseParams, (MouseParams{{6, 10, 1}}));
+    EXPECT_EQ(std::count(system->calls.begin(), system->calls.end(), "accelerationOff"), 0);
+    EXPECT_FALSE(system->record);
+    ASSERT_EQ(system->consoleLines.size(), 1u);
+    EXPECT_EQ(system->consoleLines[0], "Raw mouse capture: pointer acceleration left as it is: cannot read the "
+                                       "current pointer settings (the server refused)");
     call("stopCapture");
     EXPECT_TRUE(system->writes.empty());
 }
@@ -277,6 +349,12 @@ TEST(RawMouseDeviceLine, DescribesEachKindOfDeviceAnswer) {
         {{Outcome::infoFailed, "x", 0, 0, 0, 0, 0}, "[QUIB] RAW device: unknown (info failed)\n"},
     };
     for (const auto& c : cases) EXPECT_EQ(RawMouseCapture::deviceLine(c.query), c.line);
+
+    // Names come from the system (a device can call itself anything): control
+    // characters, C0, DEL and C1, never reach the log as they are.
+    EXPECT_EQ(RawMouseCapture::deviceLine({Outcome::described, "evil\x1b[2J\rname\x7f\xc2\x9bx\xc3\xa9\n", 0, 0, 0,
+                                           0, 0}),
+              "[QUIB] RAW device: evil?[2J?name??x\xc3\xa9? | RIM_TYPEMOUSE\n");
 
     const std::string longLine =
         RawMouseCapture::deviceLine({Outcome::described, std::string(600, 'n'), 0, 0, 0, 0, 0});

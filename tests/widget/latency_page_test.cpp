@@ -209,6 +209,40 @@ TEST_F(LatencyPageTest, RunningViewUpdatesInPlaceThroughTheTrials) {
     EXPECT_EQ(view<RunningView>(), running);   // the same view all along
 }
 
+// The engine could not start: an audio trial halts in its waiting phase and the
+// running view says why instead of waiting silently.
+class LatencyPageFailingAudioTest : public LatencyPageTest {
+protected:
+    void SetUp() override {
+        audio.failInitializeWith(zembrix::AudioError{-3, QStringLiteral("no device")});
+        LatencyPageTest::SetUp();
+    }
+};
+
+TEST_F(LatencyPageFailingAudioTest, RunningViewShowsWhyTheAudioTrialHalted) {
+    select({Variant::visualMouse, Variant::audioMouse});
+    state().startSession();
+    state().continueFromInterstitial();
+    auto* visual = view<RunningView>();
+    ASSERT_NE(visual, nullptr);
+    EXPECT_TRUE(visual->audioFailureBanner()->isHidden());   // visual trials need no sound
+
+    for (int i = 0; i < 5; ++i) completeTrial(200);
+    clock.advanceMillis(1000);
+    state().continueFromInterstitial();
+    auto* running = view<RunningView>();
+    ASSERT_NE(running, nullptr);
+    clock.advanceMillis(800);   // the beep falls due
+    clock.drawFrame();
+    EXPECT_FALSE(running->audioFailureBanner()->isHidden());
+    EXPECT_EQ(running->audioFailureBanner()->text(), QStringLiteral("No sound: no device"));
+    EXPECT_EQ(running->panel()->look().text, QStringLiteral("WAIT\u2026"));
+    pressOn(running->panel());   // input is locked: nothing is recorded as an audio reaction
+    const auto& results = state().results();
+    EXPECT_TRUE(!results.count(Variant::audioMouse) || results.at(Variant::audioMouse).empty());
+    EXPECT_EQ(running->trialCounter()->text(), QStringLiteral("Trial 1 / 5"));
+}
+
 TEST_F(LatencyPageTest, PanelWordsAndColoursFollowTheTrialPhase) {
     const struct {
         Variant variant;

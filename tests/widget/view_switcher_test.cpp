@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QPointer>
+#include <QVariantAnimation>
 
 #include "zembrix/view_switcher.h"
 
@@ -48,6 +50,21 @@ TEST_F(ViewSwitcherTest, NewKeyFadesInANewViewAndDropsTheOldOneAfterwards) {
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(idle.isNull());
     EXPECT_FALSE(running.isNull());
+    EXPECT_EQ(running->graphicsEffect(), nullptr);
+}
+
+TEST_F(ViewSwitcherTest, OutgoingViewDeletedMidFadeLeavesTheFadeRunning) {
+    QPointer<QWidget> idle = showLabel("idle");
+    QPointer<QWidget> running = showLabel("running");
+    auto* animation = switcher.findChild<QVariantAnimation*>();
+    ASSERT_NE(animation, nullptr);
+    delete idle.data();  // takes its opacity effect along
+
+    animation->setCurrentTime(150);  // an animation step after the deletion
+    auto* effect = qobject_cast<QGraphicsOpacityEffect*>(running->graphicsEffect());
+    ASSERT_NE(effect, nullptr);
+    EXPECT_GT(effect->opacity(), 0.0);
+    switcher.finishFade();
     EXPECT_EQ(running->graphicsEffect(), nullptr);
 }
 

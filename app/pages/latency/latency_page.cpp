@@ -93,7 +93,8 @@ void LatencyPage::render() {
     case AppPhase::running:
         m_switcher->show<RunningView>(key, {state.currentVariant(), state.trialPhase(), state.trialIndex(),
                                             state.variantIndex(), count, state.lastReactionMs(),
-                                            [pageState] { pageState->onPointerPress(); }, m_topInset});
+                                            [pageState] { pageState->onPointerPress(); }, m_topInset,
+                                            state.audioFailure()});
         break;
     case AppPhase::results:
         m_switcher->show<ResultsView>(key, {state.results(), state.activeVariants(), [pageState] { pageState->reset(); },

@@ -105,6 +105,13 @@ RunningView::RunningView(Props props, QWidget* parent) : QWidget(parent), m_prop
     header->addLayout(hintRow);
     column->addWidget(m_header);
 
+    m_audioFailure = ui::makeBadge(QString(), theme::text::kWarningLine, theme::kWarningBanner, this);
+    m_audioFailure->setWordWrap(true);
+    auto* bannerRow = new QHBoxLayout;
+    bannerRow->setContentsMargins(kSideMargin, 0, kSideMargin, 14);
+    bannerRow->addWidget(m_audioFailure);
+    column->addLayout(bannerRow);
+
     auto* panelRow = new QHBoxLayout;
     panelRow->setContentsMargins(kSideMargin, 0, kSideMargin, 0);
     m_panel = new StimulusPanel(this);
@@ -130,6 +137,8 @@ void RunningView::setProps(Props props) {
     ui::setIcon(m_inputIcon, inputIconName(variant), theme::white(140), 20);
     m_hint->setText(inputHint(variant));
     m_panel->setLook(panelLook(variant, m_props.trialPhase, m_props.lastReactionMs));
+    m_audioFailure->setText(m_props.audioFailure.value_or(QString()));
+    m_audioFailure->setVisible(m_props.audioFailure.has_value());
     m_dots->setProgress(m_props.variantCount, m_props.variantIndex);
 }
 

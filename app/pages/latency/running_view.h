@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 #include "app/pages/latency/latency_page_state.h"
 #include "app/pages/latency/variant.h"
@@ -22,6 +23,8 @@ struct RunningViewProps {
     int lastReactionMs = 0;
     std::function<void()> onInput;
     int topInset = 0;
+    // Why the audio trial under way halted without sound; shown above the panel.
+    std::optional<QString> audioFailure;
 };
 
 // What the stimulus panel shows for a trial phase.
@@ -65,6 +68,8 @@ public:
     QLabel* titlePill() const { return m_pill; }
     QLabel* trialCounter() const { return m_counter; }
     QLabel* inputHintLabel() const { return m_hint; }
+    // The audio failure line; hidden while there is none.
+    QLabel* audioFailureBanner() const { return m_audioFailure; }
     StimulusPanel* panel() const { return m_panel; }
     ProgressDots* dots() const { return m_dots; }
 
@@ -78,6 +83,7 @@ private:
     QLabel* m_counter = nullptr;
     QLabel* m_inputIcon = nullptr;
     QLabel* m_hint = nullptr;
+    QLabel* m_audioFailure = nullptr;
     StimulusPanel* m_panel = nullptr;
     ProgressDots* m_dots = nullptr;
 };
