@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
         QDir().mkpath(screenshots);
         for (const int rate : {125, 1000, 8000}) {
             const QString path = QDir(screenshots).filePath(QStringLiteral("polling-results-%1hz.png").arg(rate));
-            const bool saved = drawResults(rawRun(rate, 5, static_cast<unsigned>(rate)), {1280, 1900}).save(path);
+            const bool saved = drawResults(rawRun(rate, 5, static_cast<unsigned>(rate)), {1280, 1560}).save(path);
             std::printf("%s %s\n", saved ? "saved" : "could not save", qPrintable(path));
         }
     }

@@ -1,6 +1,7 @@
 #include "app/pages/polling/results_view.h"
 
 #include <QLabel>
+#include <cmath>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -21,6 +22,16 @@ namespace {
 QString micros(double us) {
     return (us < 100.0 ? QString::number(us, 'f', 1) : QString::number(zembrix::roundHalfAwayFromZero(us))) +
            QStringLiteral(" \u00b5s");
+}
+
+// The smallest round number (1, 1.2, 1.5, 2, 2.5, 3, 4, 5, 6 or 8 × a power of ten) at or above value,
+// for the top line of a chart.
+double roundCeiling(double value) {
+    if (value <= 1.0) return 1.0;
+    const double power = std::pow(10.0, std::floor(std::log10(value)));
+    for (const double step : {1.0, 1.2, 1.5, 2.0, 2.5, 3.0, 4.0, 5.0, 6.0, 8.0})
+        if (step * power >= value) return step * power;
+    return 10.0 * power;
 }
 
 QString seconds(double s) { return QString::number(s, 'f', 1) + QStringLiteral(" s"); }
@@ -144,7 +155,7 @@ void ResultsView::buildSteadiness(QWidget* content, QVBoxLayout* column) {
         peak = std::max(peak, window.count * 10);
         counted += window.active ? 1 : 0;
     }
-    rate.yMax = std::max(peak, 1) * 1.1;
+    rate.yMax = roundCeiling(std::max(peak, 1) * 1.04);
     rate.yMaxLabel = QString::number(zembrix::roundHalfAwayFromZero(rate.yMax)) + QStringLiteral(" Hz");
     const double spanS = static_cast<double>(windows.size()) * 0.1;
     rate.xStartLabel = seconds(windows.empty() ? 0.0 : static_cast<double>(windows.front().index) * 0.1);
@@ -176,8 +187,8 @@ void ResultsView::buildSteadiness(QWidget* content, QVBoxLayout* column) {
         }
     }
     const std::int64_t rangeUs = histogram.binWidthUs * static_cast<std::int64_t>(histogram.bins.size());
-    spread.yMax = std::max(tallest, 1) * 1.1;
-    spread.yMaxLabel = QString::number(tallest);
+    spread.yMax = roundCeiling(std::max(tallest, 1) * 1.04);
+    spread.yMaxLabel = QString::number(zembrix::roundHalfAwayFromZero(spread.yMax));
     spread.xStartLabel = QStringLiteral("0 \u00b5s");
     spread.xEndLabel = QString::number(rangeUs) + QStringLiteral(" \u00b5s");
     spread.markerAt = static_cast<double>(nominalUs) / static_cast<double>(rangeUs);
