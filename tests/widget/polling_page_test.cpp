@@ -392,8 +392,8 @@ TEST_F(PollingPageTest, ClosingWhileTheSourceIsResolvedDropsTheAnswer) {
 TEST(PollingResultsView, HasNoInputModeCardWithoutASourceLabel) {
     std::vector<std::int64_t> timestamps;
     for (int t = 0; t < 500; t += 2) timestamps.push_back(t);  // 500 Hz over five windows
-    ResultsView withLabel({timestamps, QStringLiteral("Raw"), {}});
-    ResultsView withoutLabel({timestamps, QString(), {}});
+    ResultsView withLabel({timestamps, QStringLiteral("Raw"), {}, {}, {}});
+    ResultsView withoutLabel({timestamps, QString(), {}, {}, {}});
     EXPECT_NE(withLabel.statValue(QStringLiteral("Input mode")), nullptr);
     EXPECT_EQ(withoutLabel.statValue(QStringLiteral("Input mode")), nullptr);
     EXPECT_EQ(withoutLabel.statValue(QStringLiteral("Total samples"))->text(), QStringLiteral("250"));
