@@ -4,16 +4,21 @@
 #      and the statistics of 80,000 timestamps (10 s at 8000 Hz);
 #   2. end to end under a private Xvfb: XTest motion injected at 125..8000 Hz into
 #      Raw and Framework runs of the real quib, detected against injected rate,
-#      and the CPU time quib uses during the 8000 Hz runs.
+#      and the CPU time quib uses during the 8000 Hz runs;
+#   3. the time to build and draw the results with both charts for 80,000 reports.
 # Usage: scripts/bench_polling.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 cmake --preset release >/dev/null
-cmake --build --preset release --target polling_bench quib xtest_motion >/dev/null
+cmake --build --preset release --target polling_bench polling_results_figures quib xtest_motion >/dev/null
 
 echo "== Raw batch spreading and statistics =="
 build/release/tests/bench/polling_bench --benchmark_min_time=0.2
+
+echo
+echo "== Results with both charts =="
+QT_QPA_PLATFORM=offscreen build/release/tests/bench/polling_results_figures
 
 echo
 echo "== End to end: detected against injected rate (3 s runs) =="

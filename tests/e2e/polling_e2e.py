@@ -10,6 +10,7 @@ time quib uses during an 8000 Hz run. Exits 77 (skipped) without a display.
 """
 
 import argparse
+import os
 import re
 import subprocess
 import sys
@@ -62,9 +63,45 @@ SETUP_TEXTS = {
 }
 
 
-def run_once(quib, inject, mode, rate):
+def export_csv(quib, path):
+    """Presses "Export CSV…" on the results view and saves to path through the save dialog."""
+    button = wait_for(lambda: quib.find("Export CSV\u2026"), 10, "the Export CSV button")
+    # The dialog is modal: pressing through the accessibility bus would wait for it to close,
+    # so the button gets the focus and a key press, as from the keyboard.
+    quib.atspi.Component.grab_focus(button)
+    time.sleep(0.2)
+    key("space")
+    time.sleep(1.0)  # the dialog opens with its file name field focused and selected
+    key("ctrl+a")
+    subprocess.run(["xdotool", "type", "--delay", "5", path], check=True)
+    key("Return")
+    wait_for(lambda: os.path.exists(path), 10, "the exported file")
+
+
+# 3 s of motion at 1000 Hz inside a 5 s run: every injected report falls within the run,
+# whatever the delay between START and the first injected report.
+CSV_RUN_SECONDS = 5
+CSV_INJECT_MS = 3000
+
+
+def csv_rows(quib, inject, workdir):
+    """Rows (without the header) of the CSV exported after a Raw run with 3000 reports at 1000 Hz."""
+    figures = run_once(quib, inject, "Raw", 1000, keep_results=True, seconds=CSV_RUN_SECONDS,
+                       inject_ms=CSV_INJECT_MS)
+    path = os.path.join(workdir, "export.csv")
+    export_csv(quib, path)
+    with open(path) as exported:
+        lines = exported.read().splitlines()
+    key("s")
+    wait_for(lambda: quib.find("START"), 10, "the setup view again")
+    if not lines or lines[0] != "index,time_us,interval_us,source":
+        return None, figures
+    return len(lines) - 1, figures
+
+
+def run_once(quib, inject, mode, rate, keep_results=False, seconds=RUN_SECONDS, inject_ms=INJECT_MS):
     """One run from the setup view; returns the figures of its results view."""
-    quib.press(f"{RUN_SECONDS}s")
+    quib.press(f"{seconds}s")
     quib.press(mode)
     x, y = quib.centre()
     subprocess.run(["xdotool", "mousemove", str(x), str(y)], check=True)
@@ -72,7 +109,7 @@ def run_once(quib, inject, mode, rate):
     wall_before = time.monotonic()
     quib.press("START")
     wait_for(lambda: quib.find("MOVE YOUR MOUSE"), 5, "the running view")
-    injected = subprocess.run([inject, str(rate), str(INJECT_MS)], check=True, capture_output=True, text=True)
+    injected = subprocess.run([inject, str(rate), str(inject_ms)], check=True, capture_output=True, text=True)
     wait_for(lambda: quib.find("RETRY") or quib.find("TRY AGAIN"), 10, "the results view")
     cpu = quib.cpu_seconds() - cpu_before
     wall = time.monotonic() - wall_before
@@ -87,8 +124,9 @@ def run_once(quib, inject, mode, rate):
         after = names.index("Total samples")
         figures["samples"] = int(names[after + 1])
         figures["source"] = names[names.index("Input mode") + 1] if "Input mode" in names else ""
-    key("s")
-    wait_for(lambda: quib.find("START"), 10, "the setup view again")
+    if not keep_results:
+        key("s")
+        wait_for(lambda: quib.find("START"), 10, "the setup view again")
     return figures
 
 
@@ -96,6 +134,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--inject", required=True)
     parser.add_argument("--modes", default="Raw,Framework")
+    parser.add_argument("--no-csv", action="store_true", help="skip the CSV export check")
     args, atspi = start(parser)
     if args is None:
         return SKIPPED
@@ -118,6 +157,13 @@ def main():
                         failures.append(f"{mode} at {rate} Hz: the run used {figures['source']}")
                     if mode == "Raw" and figures["nearest"] != rate:
                         failures.append(f"Raw at {rate} Hz: nearest standard {figures['nearest']}")
+            if not args.no_csv and not unavailable:
+                rows, figures = csv_rows(quib, args.inject, workdir)
+                print(f"CSV export of {CSV_INJECT_MS} ms of motion at 1000 Hz in a Raw run: {rows} rows "
+                      f"({figures['samples']} samples on screen)")
+                expected = CSV_INJECT_MS
+                if rows is None or abs(rows - expected) > 5:
+                    failures.append(f"CSV export: {rows} rows, expected {expected} \u00b1 5")
         finally:
             quib.stop()
 

@@ -61,6 +61,23 @@ TEST(RawEventSourceSpreading, AppendsToWhatIsAlreadyThere) {
     EXPECT_EQ(out, (Times{7, 0, 5}));
 }
 
+TEST(RawEventSourceSpreading, MicrosecondTimesAreSpreadTheSameWayWithoutRounding) {
+    const std::vector<SpreadCase> cases = {
+        // two reports of one 10 ms period are put 5 ms apart
+        {"steady periods", {2, 2, 0, 0, 1}, 1'000'000, 1'050'000, {1'000'000, 1'005'000, 1'010'000, 1'015'000, 1'040'000}},
+        // slot 3333.33: the millisecond spreading would put these at whole milliseconds
+        {"slot of a third", {1, 1, 1}, 0, 10'000, {0, 3333, 6667}},
+        {"microsecond times", {250000, 260123}, 0, 50'000, {250000, 260123}},
+        {"same microsecond", {2}, 5000, 5000, {5000, 5000}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Times out;
+        RawEventSource::appendBatchMicros(c.elements, c.lastBatchMs, c.nowMs, out);
+        EXPECT_EQ(out, c.expected);
+    }
+}
+
 // The source against the real message bus, with the runner played by the test.
 class RawEventSourceTest : public ::testing::Test {
 protected:

@@ -38,7 +38,7 @@ protected:
     RunningViewStateTest() { testing::ensureCoreApplication(); }
 
     std::unique_ptr<RunningViewState> makeState(PollingMode mode, int seconds = 5) {
-        RunningViewConfig config{seconds, mode, QString(), [this](Times timestamps) { finished.push_back(timestamps); }};
+        RunningViewConfig config{seconds, mode, QString(), [this](RunRecording run) { finished.push_back(run.timestamps); }};
         auto state = std::make_unique<RunningViewState>(std::move(config), clock, clock, service, [this] { ++redraws; });
         testing::deliverMessages();
         return state;

@@ -16,6 +16,7 @@
 #include "app/pages/polling/setup_view.h"
 #include "app/services/raw_mouse/raw_mouse_service.h"
 #include "app/ui/app_footer.h"
+#include "app/ui/bar_chart.h"
 #include "app/ui/checkable.h"
 #include "tests/support/fake_app_services.h"
 #include "tests/support/fake_raw_mouse_platform.h"
@@ -257,6 +258,10 @@ TEST_F(PollingPageTest, FrameworkRunRecordsMovesAndShowsTheLiveReadout) {
     EXPECT_EQ(results->statValue(QStringLiteral("Max rate"))->text(), QStringLiteral("100 Hz"));
     EXPECT_EQ(clock.activeTimerCount(), 0u);
 
+    // The toolkit's event times: one move every 10 ms.
+    EXPECT_EQ(results->statValue(QStringLiteral("99th percentile"))->text(), QStringLiteral("10000 \u00b5s"));
+    EXPECT_TRUE(results->intervalCaption()->text().startsWith(QStringLiteral("Framework times")));
+
     click(results->retryButton());
     EXPECT_EQ(page()->views()->currentKey(), QStringLiteral("running:2"));
     EXPECT_TRUE(view<RunningView>()->state().timestamps().empty());
@@ -292,6 +297,27 @@ TEST_F(PollingPageTest, RawRunUsesTheRunnersCountsAndSaysSo) {
     EXPECT_EQ(results->statValue(QStringLiteral("Input mode"))->text(), QStringLiteral("Raw"));
     EXPECT_EQ(platform.count("stopCapture"), 2);  // at the end of the time, and when the view went away
     EXPECT_FALSE(platform.listening());
+
+    // Below everything above: the steadiness of the same run, from the capture's microsecond times.
+    for (const auto& [caption, value] : std::vector<std::pair<const char*, const char*>>{
+             {"Interval std dev", "0.0 \u00b5s"},
+             {"1st percentile", "1000 \u00b5s"},
+             {"99th percentile", "1000 \u00b5s"},
+             {"Batched reports", "0.0 %"}}) {
+        ASSERT_NE(results->statValue(QString::fromUtf8(caption)), nullptr) << caption;
+        EXPECT_EQ(results->statValue(QString::fromUtf8(caption))->text(), QString::fromUtf8(value)) << caption;
+    }
+    ASSERT_NE(results->rateChart(), nullptr);
+    EXPECT_EQ(results->rateChart()->accessibleDescription(),
+              QStringLiteral("Report rate per 100 ms window over 3.0 s: 30 windows, 30 counted; 1000 to 1000 Hz."));
+    EXPECT_TRUE(results->intervalChart()->accessibleDescription().contains(
+        QStringLiteral("most common 1000 to 1050 \u00b5s; nominal 1000 \u00b5s for 1000 Hz; 0 longer intervals")))
+        << results->intervalChart()->accessibleDescription().toStdString();
+    EXPECT_TRUE(results->intervalCaption()->text().startsWith(QStringLiteral("Raw times: the capture counts reports")));
+    const auto top = [results](const QWidget* widget) { return widget->mapTo(results, QPoint()).y(); };
+    EXPECT_LT(top(results->retryButton()), top(results->statValue(QStringLiteral("Interval std dev"))));
+    EXPECT_LT(top(results->rateChart()), top(results->intervalChart()));
+    EXPECT_LT(top(results->intervalChart()), top(results->exportButton()));
 }
 
 TEST_F(PollingPageTest, ARunWithoutMovementHasNotEnoughData) {
@@ -366,8 +392,8 @@ TEST_F(PollingPageTest, ClosingWhileTheSourceIsResolvedDropsTheAnswer) {
 TEST(PollingResultsView, HasNoInputModeCardWithoutASourceLabel) {
     std::vector<std::int64_t> timestamps;
     for (int t = 0; t < 500; t += 2) timestamps.push_back(t);  // 500 Hz over five windows
-    ResultsView withLabel({timestamps, QStringLiteral("Raw"), {}});
-    ResultsView withoutLabel({timestamps, QString(), {}});
+    ResultsView withLabel({timestamps, QStringLiteral("Raw"), {}, {}, {}});
+    ResultsView withoutLabel({timestamps, QString(), {}, {}, {}});
     EXPECT_NE(withLabel.statValue(QStringLiteral("Input mode")), nullptr);
     EXPECT_EQ(withoutLabel.statValue(QStringLiteral("Input mode")), nullptr);
     EXPECT_EQ(withoutLabel.statValue(QStringLiteral("Total samples"))->text(), QStringLiteral("250"));
@@ -376,6 +402,21 @@ TEST(PollingResultsView, HasNoInputModeCardWithoutASourceLabel) {
     EXPECT_TRUE(visibleTexts(&withoutLabel)
                     .contains(QStringLiteral("Note: Wayland/X11 compositors may coalesce events, reporting a lower "
                                              "rate than your hardware polling rate.")));
+}
+
+TEST(PollingResultsView, ExportCsvAsksThePageAndNeedsAResult) {
+    std::vector<std::int64_t> timestamps;
+    for (int t = 0; t < 500; t += 2) timestamps.push_back(t);
+    int exports = 0;
+    ResultsView results({timestamps, QStringLiteral("Raw"), {}, {}, [&exports] { ++exports; }});
+    ASSERT_NE(results.exportButton(), nullptr);
+    EXPECT_EQ(results.exportButton()->text(), QStringLiteral("Export CSV\u2026"));
+    results.exportButton()->click();
+    EXPECT_EQ(exports, 1);
+
+    ResultsView empty({{}, QStringLiteral("Raw"), {}, {}, [&exports] { ++exports; }});
+    EXPECT_EQ(empty.exportButton(), nullptr);
+    EXPECT_EQ(empty.rateChart(), nullptr);
 }
 
 }  // namespace

@@ -1,6 +1,13 @@
 #include "app/pages/polling/polling_page.h"
 
+#include <QDate>
+#include <QDir>
+#include <QFileDialog>
 #include <QKeyEvent>
+#include <QMessageBox>
+#include <QStandardPaths>
+
+#include "app/pages/polling/report_csv.h"
 
 #include "app/pages/polling/results_view.h"
 #include "app/pages/polling/running_view.h"
@@ -64,14 +71,33 @@ void PollingPage::render() {
         case Phase::running:
             m_running = m_views->show<polling::RunningView>(
                 key, {{state.durationSeconds(), state.mode(), state.sourceLabel(),
-                       [pageState](std::vector<std::int64_t> timestamps) { pageState->finishTest(std::move(timestamps)); }},
+                       [pageState](polling::RunRecording run) {
+                           pageState->finishTest(std::move(run.timestamps), std::move(run.timesUs));
+                       }},
                       &m_services});
             break;
         case Phase::results:
             m_views->show<polling::ResultsView>(key, {state.timestamps(), state.sourceLabel(),
-                                                      [pageState] { pageState->startTest(); }});
+                                                      [pageState] { pageState->startTest(); }, state.timesUs(),
+                                                      [this] { exportCsv(); }});
             break;
     }
+}
+
+void PollingPage::exportCsv() {
+    const polling::PollingStats stats = polling::calcStats(m_state->timestamps());
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString suggested =
+        QDir(folder).filePath(polling::reportCsvFileName(QDate::currentDate(), stats.nearestStandardHz));
+    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Export CSV"), suggested,
+                                                      QStringLiteral("CSV files (*.csv)"));
+    if (path.isEmpty()) return;  // cancelled
+
+    std::vector<std::int64_t> timesUs = m_state->timesUs();
+    if (timesUs.empty())
+        for (const std::int64_t ms : m_state->timestamps()) timesUs.push_back(ms * 1000);
+    if (const auto error = polling::writeFileAtomically(path, polling::reportCsv(timesUs, m_state->sourceLabel())))
+        QMessageBox::warning(this, QStringLiteral("Export failed"), *error);
 }
 
 }  // namespace quib

@@ -43,6 +43,8 @@ protected:
 
 private:
     void render();
+    // Asks where to save the last run's reports and writes them; a failure is shown.
+    void exportCsv();
 
     const AppServices& m_services;
     std::unique_ptr<polling::PollingPageState> m_state;

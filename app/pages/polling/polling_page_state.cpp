@@ -23,6 +23,7 @@ void PollingPageState::startTest() {
     m_rawMouse.resolveSource(m_mode, &m_context, [this](std::unique_ptr<PollingEventSource> source) {
         // The source is only asked for its label; the running view resolves its own.
         m_timestamps.clear();
+        m_timesUs.clear();
         m_runCounter += 1;
         m_sourceLabel = source->label();
         m_phase = Phase::running;
@@ -30,14 +31,16 @@ void PollingPageState::startTest() {
     });
 }
 
-void PollingPageState::finishTest(std::vector<std::int64_t> timestamps) {
+void PollingPageState::finishTest(std::vector<std::int64_t> timestamps, std::vector<std::int64_t> timesUs) {
     m_timestamps = std::move(timestamps);
+    m_timesUs = std::move(timesUs);
     m_phase = Phase::results;
     changed();
 }
 
 void PollingPageState::reset() {
     m_timestamps.clear();
+    m_timesUs.clear();
     m_phase = Phase::setup;
     changed();
 }

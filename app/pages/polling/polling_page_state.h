@@ -38,8 +38,8 @@ public:
     void checkCapability();
     // Resolves a source for the mode only to learn its label, then shows a fresh run.
     void startTest();
-    // The running view's onFinish.
-    void finishTest(std::vector<std::int64_t> timestamps);
+    // The running view's onFinish; timesUs are the same reports in microseconds.
+    void finishTest(std::vector<std::int64_t> timestamps, std::vector<std::int64_t> timesUs = {});
     // Back to setup; the run's timestamps are dropped.
     void reset();
     void setDurationSeconds(int seconds);
@@ -53,6 +53,7 @@ public:
     PollingMode mode() const { return m_mode; }
     const std::optional<RawMouseCapability>& capability() const { return m_capability; }
     const std::vector<std::int64_t>& timestamps() const { return m_timestamps; }
+    const std::vector<std::int64_t>& timesUs() const { return m_timesUs; }
     std::int64_t runCounter() const { return m_runCounter; }
     const QString& sourceLabel() const { return m_sourceLabel; }
 
@@ -70,6 +71,7 @@ private:
     PollingMode m_mode = PollingMode::automatic;
     std::optional<RawMouseCapability> m_capability;
     std::vector<std::int64_t> m_timestamps;
+    std::vector<std::int64_t> m_timesUs;
     std::int64_t m_runCounter = 0;
     QString m_sourceLabel;
 };

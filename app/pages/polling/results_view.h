@@ -5,11 +5,17 @@
 #include <functional>
 #include <vector>
 
+#include "app/pages/polling/interval_stats.h"
 #include "app/pages/polling/polling_stats.h"
 
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
+
+namespace quib::ui {
+class BarChart;
+class CenteredFlowLayout;
+}  // namespace quib::ui
 
 namespace quib::polling {
 
@@ -18,6 +24,10 @@ struct ResultsViewProps {
     // Empty when no source was resolved.
     QString sourceLabel;
     std::function<void()> onRetry;
+    // The same reports in microseconds; the interval figures and charts need them.
+    std::vector<std::int64_t> timesUs;
+    // "Export CSV…": the page asks where and writes the file.
+    std::function<void()> onExportCsv;
 };
 
 // The statistics of a finished run, or "Not enough data." when too few windows were active.
@@ -39,15 +49,30 @@ public:
     QPushButton* retryButton() const { return m_retry; }
     // The label of the stat card with the given caption, or nullptr when absent.
     QLabel* statValue(const QString& caption) const;
+    const IntervalStats& intervalStats() const { return m_intervalStats; }
+    // The report rate per 100 ms window and the interval histogram; nullptr without a result.
+    ui::BarChart* rateChart() const { return m_rateChart; }
+    ui::BarChart* intervalChart() const { return m_intervalChart; }
+    QLabel* intervalCaption() const { return m_intervalCaption; }
+    // nullptr without a result.
+    QPushButton* exportButton() const { return m_export; }
 
 private:
     void buildResult(QWidget* content, QVBoxLayout* column);
     void buildNotEnoughData(QWidget* content, QVBoxLayout* column);
+    void buildSteadiness(QWidget* content, QVBoxLayout* column);
+    void addStatCard(QWidget* cards, ui::CenteredFlowLayout* flow, const QString& caption, const QString& value);
 
     Props m_props;
     PollingStats m_stats;
     QPushButton* m_retry = nullptr;
     std::vector<std::pair<QString, QLabel*>> m_statValues;
+    std::vector<std::int64_t> m_timesUs;
+    IntervalStats m_intervalStats;
+    ui::BarChart* m_rateChart = nullptr;
+    ui::BarChart* m_intervalChart = nullptr;
+    QLabel* m_intervalCaption = nullptr;
+    QPushButton* m_export = nullptr;
 };
 
 }  // namespace quib::polling

@@ -30,6 +30,9 @@ void RunningViewState::initSource() {
         m_source = std::move(source);
         if (m_source->deliversEvents()) {
             m_sourceStarted = true;
+            m_source->setOnBatchMicros([this](const std::vector<std::int64_t>& micros) {
+                if (!m_disposed) m_timesUs.insert(m_timesUs.end(), micros.begin(), micros.end());
+            });
             m_source->start([this](const std::vector<std::int64_t>& batch) { onBatch(batch); });
         }
     });
@@ -47,8 +50,10 @@ void RunningViewState::onHover() {
 }
 
 void RunningViewState::recordEvent() {
-    const std::int64_t t = runClockMillis();
+    const std::int64_t micros = m_clock.elapsedMicros() - m_runClockStartMicros;
+    const std::int64_t t = micros / 1000;
     m_timestamps.push_back(t);
+    m_timesUs.push_back(micros);
     m_lastEventMs = t;
 }
 
@@ -76,7 +81,7 @@ void RunningViewState::tick() {
     if (m_source) m_source->stop();
     if (m_config.onFinish) {
         auto onFinish = m_config.onFinish;  // the page may dispose this state from inside
-        onFinish(m_timestamps);
+        onFinish(RunRecording{m_timestamps, m_timesUs});
     }
 }
 

@@ -18,6 +18,13 @@ class RawMouseService;
 
 namespace quib::polling {
 
+// What one run recorded: the event times in milliseconds (what the rate statistics
+// use) and the same reports in microseconds (what the interval statistics use).
+struct RunRecording {
+    std::vector<std::int64_t> timestamps;
+    std::vector<std::int64_t> timesUs;
+};
+
 // What the page gives a running view.
 struct RunningViewConfig {
     int durationSeconds = 5;
@@ -25,7 +32,7 @@ struct RunningViewConfig {
     // The label of the source the page resolved when it started the run; may be empty.
     QString sourceLabel;
     // Receives the recorded event times once, when the time is up.
-    std::function<void(std::vector<std::int64_t>)> onFinish;
+    std::function<void(RunRecording)> onFinish;
 };
 
 // One run of the polling test: records event times for the chosen duration and
@@ -51,6 +58,7 @@ public:
 
     const RunningViewConfig& config() const { return m_config; }
     const std::vector<std::int64_t>& timestamps() const { return m_timestamps; }
+    const std::vector<std::int64_t>& timesUs() const { return m_timesUs; }
     std::int64_t lastEventMs() const { return m_lastEventMs; }
     std::int64_t remainingMs() const { return m_remainingMs; }
     // The countdown: remaining seconds rounded up (4901 ms -> 5).
@@ -81,6 +89,7 @@ private:
 
     std::int64_t m_runClockStartMicros = 0;
     std::vector<std::int64_t> m_timestamps;
+    std::vector<std::int64_t> m_timesUs;
     zembrix::TimerPtr m_ticker;
     std::int64_t m_lastEventMs = -9999;
     std::int64_t m_remainingMs = 0;

@@ -29,6 +29,9 @@ public:
     virtual void start(OnBatch onBatch) = 0;
     // Harmless when repeated or when the source was never started.
     virtual void stop() = 0;
+    // The same reports as each batch, timed in microseconds on the same clock, for
+    // the interval statistics. Sources that only have millisecond times ignore it.
+    virtual void setOnBatchMicros(OnBatch onBatchMicros) { (void)onBatchMicros; }
 };
 
 }  // namespace quib

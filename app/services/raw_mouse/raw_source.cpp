@@ -56,16 +56,18 @@ RawEventSource::~RawEventSource() {
     if (m_captureRequested) stop();
 }
 
-std::int64_t RawEventSource::stopwatchMillis() const {
-    const std::int64_t micros = m_running ? m_clock.elapsedMicros() - m_startedAtMicros : m_stoppedElapsedMicros;
-    return micros / 1000;
+std::int64_t RawEventSource::stopwatchMicros() const {
+    return m_running ? m_clock.elapsedMicros() - m_startedAtMicros : m_stoppedElapsedMicros;
 }
+
+std::int64_t RawEventSource::stopwatchMillis() const { return stopwatchMicros() / 1000; }
 
 void RawEventSource::start(OnBatch onBatch) {
     m_onBatch = std::move(onBatch);
     m_running = true;
     m_startedAtMicros = m_clock.elapsedMicros();
     m_lastBatchMs = 0;
+    m_lastBatchUs = 0;
 
     // The reply is not awaited: a capture that does not start simply sends nothing.
     m_captureRequested = true;
@@ -119,6 +121,25 @@ void RawEventSource::appendBatchTimes(std::span<const std::int64_t> elements, st
     }
 }
 
+void RawEventSource::appendBatchMicros(std::span<const std::int64_t> elements, std::int64_t lastBatchUs,
+                                       std::int64_t nowUs, std::vector<std::int64_t>& out) {
+    bool microseconds = false;
+    for (const std::int64_t element : elements) microseconds = microseconds || element >= kMicrosecondTimesFrom;
+    if (microseconds) {
+        out.insert(out.end(), elements.begin(), elements.end());
+        return;
+    }
+    const std::int64_t elapsed = nowUs - lastBatchUs;
+    const double slot = elapsed > 0 ? static_cast<double>(elapsed) / static_cast<double>(elements.size()) : 0.0;
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+        const std::int64_t n = elements[i];
+        for (std::int64_t j = 0; j < n; ++j) {
+            const double at = static_cast<double>(i) * slot + static_cast<double>(j) * slot / static_cast<double>(n);
+            out.push_back(elapsed > 0 ? lastBatchUs + zembrix::roundHalfAwayFromZero(at) : nowUs);
+        }
+    }
+}
+
 void RawEventSource::handleEvent(const EncodableValue& event) {
     const auto* list = event.getIf<EncodableList>();
     if (list == nullptr || list->empty()) return;
@@ -137,10 +158,17 @@ void RawEventSource::handleEvent(const EncodableValue& event) {
         elements.push_back(*value);
     }
 
-    const std::int64_t now = stopwatchMillis();
+    const std::int64_t nowUs = stopwatchMicros();
+    const std::int64_t now = nowUs / 1000;
     std::vector<std::int64_t> times;
     appendBatchTimes(elements, m_lastBatchMs, now, times);
     m_lastBatchMs = now;
+    if (m_onBatchMicros) {
+        std::vector<std::int64_t> micros;
+        appendBatchMicros(elements, m_lastBatchUs, nowUs, micros);
+        if (!micros.empty()) m_onBatchMicros(micros);
+    }
+    m_lastBatchUs = nowUs;
     if (!times.empty() && m_onBatch) m_onBatch(times);
 }
 

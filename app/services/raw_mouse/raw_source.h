@@ -54,12 +54,20 @@ public:
     static void appendBatchTimes(std::span<const std::int64_t> elements, std::int64_t lastBatchMs,
                                  std::int64_t nowMs, std::vector<std::int64_t>& out);
 
+    // The same spreading in microseconds, without rounding to whole milliseconds:
+    // reports inside one capture period are spread evenly, not measured.
+    static void appendBatchMicros(std::span<const std::int64_t> elements, std::int64_t lastBatchUs,
+                                  std::int64_t nowUs, std::vector<std::int64_t>& out);
+
+    void setOnBatchMicros(OnBatch onBatchMicros) override { m_onBatchMicros = std::move(onBatchMicros); }
+
     // The handler for one event of the stream: a list of integers; anything else is ignored.
     void handleEvent(const zembrix::EncodableValue& event);
 
     std::int64_t lastBatchMs() const { return m_lastBatchMs; }
     bool isSubscribed() const { return m_subscription != nullptr; }
     std::int64_t stopwatchMillis() const;
+    std::int64_t stopwatchMicros() const;
 
 private:
     const zembrix::Stopwatch& m_clock;
@@ -69,12 +77,14 @@ private:
     QObject m_context;
     std::unique_ptr<zembrix::EventChannel::Subscription> m_subscription;
     OnBatch m_onBatch;
+    OnBatch m_onBatchMicros;
     bool m_captureRequested = false;   // started, not stopped since
     // The source's own stopwatch over the shared monotonic clock: stopped at 0 until start.
     bool m_running = false;
     std::int64_t m_startedAtMicros = 0;
     std::int64_t m_stoppedElapsedMicros = 0;
     std::int64_t m_lastBatchMs = 0;
+    std::int64_t m_lastBatchUs = 0;
 };
 
 }  // namespace quib

@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileDevice>
+#include <QTemporaryDir>
+#include <unistd.h>
+
+#include "app/pages/polling/report_csv.h"
+
+namespace quib::polling {
+namespace {
+
+TEST(ReportCsv, OneRowPerReportAfterTheHeader) {
+    const std::vector<std::int64_t> timesUs{120, 1120, 2125};
+    EXPECT_EQ(reportCsv(timesUs, QStringLiteral("Raw")),
+              QByteArray("index,time_us,interval_us,source\n"
+                         "0,120,,Raw\n"
+                         "1,1120,1000,Raw\n"
+                         "2,2125,1005,Raw\n"));
+    EXPECT_EQ(reportCsv({}, QStringLiteral("Raw")), QByteArray("index,time_us,interval_us,source\n"));
+    // A device name with a comma stays one field.
+    EXPECT_EQ(reportCsv(std::vector<std::int64_t>{5}, QStringLiteral("Logitech, \"G\" mouse")),
+              QByteArray("index,time_us,interval_us,source\n0,5,,\"Logitech, \"\"G\"\" mouse\"\n"));
+}
+
+TEST(ReportCsv, FileNameCarriesTheDateAndTheRate) {
+    EXPECT_EQ(reportCsvFileName(QDate(2026, 3, 7), 1000), QStringLiteral("quib-polling-2026-03-07-1000Hz.csv"));
+}
+
+TEST(ReportCsv, WritesTheFileAndReplacesAnOldOne) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("run.csv"));
+    ASSERT_FALSE(writeFileAtomically(path, "old\n").has_value());
+    ASSERT_FALSE(writeFileAtomically(path, "new\n").has_value());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("new\n"));
+    // No temporary file is left beside it.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("run.csv")});
+}
+
+TEST(ReportCsv, AWriteThatCannotHappenFailsWithAReadableMessage) {
+    QTemporaryDir dir;
+    // A folder without write permission (root writes there anyway), and a "folder" that is a file.
+    const QString readOnly = dir.filePath(QStringLiteral("read-only"));
+    ASSERT_TRUE(QDir().mkdir(readOnly));
+    ASSERT_TRUE(QFile::setPermissions(readOnly, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    const QString notAFolder = dir.filePath(QStringLiteral("plain-file"));
+    ASSERT_FALSE(writeFileAtomically(notAFolder, "x").has_value());
+
+    std::vector<QString> paths{notAFolder + QStringLiteral("/run.csv")};
+    if (::geteuid() != 0) paths.push_back(readOnly + QStringLiteral("/run.csv"));
+    for (const QString& path : paths) {
+        SCOPED_TRACE(path.toStdString());
+        const auto error = writeFileAtomically(path, "index\n");
+        ASSERT_TRUE(error.has_value());
+        EXPECT_TRUE(error->startsWith(QStringLiteral("Could not save \u201c") + QDir::toNativeSeparators(path)))
+            << error->toStdString();
+        EXPECT_FALSE(QFile::exists(path));
+    }
+    QFile::setPermissions(readOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+}  // namespace
+}  // namespace quib::polling
