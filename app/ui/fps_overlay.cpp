@@ -34,7 +34,7 @@ QString FpsOverlayState::text() const {
 
 FpsOverlay::FpsOverlay(zembrix::FrameTimings& frames, QWidget* parent) : QLabel(parent), m_frames(frames) {
     setFont(theme::monoFont(11));
-    setStyleSheet(QStringLiteral("color: %1;").arg(theme::css(theme::white(179))));
+    setStyleSheet(theme::labelSheet(theme::white(179)));
     setText(m_state.text());
     m_listener = m_frames.addListener([this](const std::vector<zembrix::FrameTiming>& timings) {
         m_state.onTimings(timings);

@@ -23,7 +23,7 @@ ShortcutHint::ShortcutHint(ShortcutList items, bool smallPhone, QWidget* parent)
     setText(shortcutHintText(m_items));
     setAlignment(Qt::AlignCenter);
     setFont(theme::font(14));
-    setStyleSheet(QStringLiteral("color: %1;").arg(theme::css(theme::white(100))));
+    setStyleSheet(theme::labelSheet(theme::white(100)));
     // On a small phone the hint shows nothing and takes no space.
     if (smallPhone) setVisible(false);
 }

@@ -23,6 +23,7 @@ inline const QColor kSuccess = QColor::fromRgba(0xFF00E676);
 inline const QColor kSuccessLight = QColor::fromRgba(0xFF69F0AE);
 inline const QColor kError = QColor::fromRgba(0xFFFF5252);
 inline const QColor kWarning = QColor::fromRgba(0xFFFFA726);
+inline const QColor kAmber = QColor::fromRgba(0xFFFFB300);
 inline const QColor kDarkText = QColor::fromRgba(0xFF0D0D1A);
 
 // The latency screen's stimulus panel.

@@ -22,17 +22,17 @@ HomePage::HomePage(zembrix::Navigator& navigator, const AppServices& services, Q
 
     auto* latency = new home::GameCard({QStringLiteral("LATENCY TEST"),
                                         QStringLiteral("Measure input lag with Millisecond precision."),
-                                        QStringLiteral("timer"), QColor::fromRgba(0xFF6C63FF), open("/latency")});
+                                        QStringLiteral("timer"), theme::kSeed, open("/latency")});
     auto* memory = new home::GameCard({QStringLiteral("MEMORY TEST"),
                                        QStringLiteral("Simple repeat highlighted 3x3 grid patterns."),
-                                       QStringLiteral("grid_view"), QColor::fromRgba(0xFFFFB300), open("/memory")});
+                                       QStringLiteral("grid_view"), theme::kAmber, open("/memory")});
     auto* precision = new home::GameCard({QStringLiteral("PRECISION TEST"),
                                           QStringLiteral("Test mouse accuracy and reaction speed."),
-                                          QStringLiteral("gps_fixed"), QColor::fromRgba(0xFF00E676),
+                                          QStringLiteral("gps_fixed"), theme::kSuccess,
                                           open("/precision")});
     auto* polling = new home::GameCard({QStringLiteral("POLLING RATE"),
                                         QStringLiteral("Measure your mouse polling rate in Hz."),
-                                        QStringLiteral("mouse"), QColor::fromRgba(0xFF00E5FF), open("/polling")});
+                                        QStringLiteral("mouse"), theme::kPollingAccent, open("/polling")});
 
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
