@@ -40,8 +40,8 @@ int main(int argc, char** argv) {
         window.setWindowTitle(QStringLiteral("quib"));
         window.resize(quib::runner::kInitialWindowWidth, quib::runner::kInitialWindowHeight);
         const int primaryWidth = quib::runner::primaryScreenWidthPixels();
-        const auto origin = quib::runner::initialWindowOrigin(
-            primaryWidth > 0 ? primaryWidth : quib::runner::kInitialWindowWidth);
+        const auto origin =
+            quib::runner::initialWindowOrigin(primaryWidth > 0 ? primaryWidth : quib::runner::kInitialWindowWidth);
         window.move(origin.x, origin.y);
 
         quib::main(window.engine(), quib::runner::applicationArguments(argc, argv));

@@ -70,12 +70,12 @@ ComApartment::~ComApartment() {
 std::string utf8FromUtf16(std::wstring_view text) {
     if (text.empty() || text.size() > static_cast<std::size_t>(INT_MAX)) return {};
     const int wideLength = static_cast<int>(text.size());
-    const int length = WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text.data(), wideLength, nullptr, 0,
-                                           nullptr, nullptr);
+    const int length =
+        WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text.data(), wideLength, nullptr, 0, nullptr, nullptr);
     if (length <= 0) return {};
     std::string result(static_cast<std::size_t>(length), '\0');
-    const int written = WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text.data(), wideLength,
-                                            result.data(), length, nullptr, nullptr);
+    const int written = WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text.data(), wideLength, result.data(),
+                                            length, nullptr, nullptr);
     if (written != length) return {};
     return result;
 }
@@ -91,8 +91,6 @@ std::vector<std::string> commandLineArguments() {
     return result;
 }
 
-int primaryScreenWidthPixels() {
-    return GetSystemMetrics(SM_CXSCREEN);
-}
+int primaryScreenWidthPixels() { return GetSystemMetrics(SM_CXSCREEN); }
 
 }  // namespace quib::runner::win32

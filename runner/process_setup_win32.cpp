@@ -16,21 +16,16 @@ void prepareProcess() {
     comApartment.emplace();
 }
 
-void finishProcess() {
-    comApartment.reset();
-}
+void finishProcess() { comApartment.reset(); }
 
 // argv holds the arguments in the ANSI code page, which cannot carry every name; the
 // UTF-16 command line of the process has them all.
 QStringList applicationArguments(int, char**) {
     QStringList arguments;
-    for (const std::string& argument : win32::commandLineArguments())
-        arguments << QString::fromStdString(argument);
+    for (const std::string& argument : win32::commandLineArguments()) arguments << QString::fromStdString(argument);
     return arguments;
 }
 
-int primaryScreenWidthPixels() {
-    return win32::primaryScreenWidthPixels();
-}
+int primaryScreenWidthPixels() { return win32::primaryScreenWidthPixels(); }
 
 }  // namespace quib::runner

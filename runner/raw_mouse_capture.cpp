@@ -123,8 +123,10 @@ void RawMouseCapture::startCapture() {
         m_os->recordSavedParams(*params);
         m_os->switchAccelerationOff();
     } else {
-        m_os->consoleLine("Raw mouse capture: pointer acceleration left as it is: cannot read the current pointer "
-                          "settings (" + error + ")");
+        m_os->consoleLine(
+            "Raw mouse capture: pointer acceleration left as it is: cannot read the current pointer "
+            "settings (" +
+            error + ")");
     }
     m_os->beginTimerResolution();
     m_os->startPeriodTimer();
@@ -211,9 +213,9 @@ std::string RawMouseCapture::deviceLine(const RawDeviceQuery& query) {
         case RawDeviceQuery::typeMouse:
             return formatLine<kDeviceLineBuffer>("[QUIB] RAW device: %s | RIM_TYPEMOUSE\n", name.c_str());
         case RawDeviceQuery::typeHid:
-            return formatLine<kDeviceLineBuffer>("[QUIB] RAW device: %s | HID vid=%04x pid=%04x usagePage=%u usage=%u\n",
-                                                 name.c_str(), query.vendorId, query.productId, query.usagePage,
-                                                 query.usage);
+            return formatLine<kDeviceLineBuffer>(
+                "[QUIB] RAW device: %s | HID vid=%04x pid=%04x usagePage=%u usage=%u\n", name.c_str(), query.vendorId,
+                query.productId, query.usagePage, query.usage);
         default:
             return formatLine<kDeviceLineBuffer>("[QUIB] RAW device: %s | type=%u\n", name.c_str(), query.type);
     }

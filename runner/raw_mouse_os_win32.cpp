@@ -64,9 +64,9 @@ constexpr const wchar_t* kCaptureMutex = L"Local\\quib-pointer-capture";
 
 std::string systemErrorText(DWORD code) {
     wchar_t* text = nullptr;
-    const DWORD length = FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
-        reinterpret_cast<LPWSTR>(&text), 0, nullptr);
+    const DWORD length =
+        FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                       nullptr, code, 0, reinterpret_cast<LPWSTR>(&text), 0, nullptr);
     std::string out = length > 0 ? toUtf8(text, static_cast<int>(length)) : "error " + std::to_string(code);
     if (text) LocalFree(text);
     while (!out.empty() && (out.back() == '\n' || out.back() == '\r' || out.back() == ' ')) out.pop_back();
@@ -80,7 +80,8 @@ HKEY openRecordKey(bool create) {
                             nullptr, &settings, nullptr) != ERROR_SUCCESS) {
             return nullptr;
         }
-    } else if (RegOpenKeyExW(HKEY_CURRENT_USER, kSettingsKey, 0, KEY_READ | KEY_SET_VALUE, &settings) != ERROR_SUCCESS) {
+    } else if (RegOpenKeyExW(HKEY_CURRENT_USER, kSettingsKey, 0, KEY_READ | KEY_SET_VALUE, &settings) !=
+               ERROR_SUCCESS) {
         return nullptr;
     }
     HKEY record = nullptr;

@@ -376,7 +376,8 @@ private:
     // socket then has nothing left to read and the notifier stays quiet, so a
     // drain follows every call that waits.
     void scheduleDrain() {
-        QMetaObject::invokeMethod(&m_timer, [this] { drain(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &m_timer, [this] { drain(); }, Qt::QueuedConnection);
     }
 
     void drain() {

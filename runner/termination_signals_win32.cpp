@@ -17,7 +17,8 @@ BOOL WINAPI onConsoleControl(DWORD type) {
     if (quitRequested.exchange(true)) TerminateProcess(GetCurrentProcess(), STATUS_CONTROL_C_EXIT);
     QCoreApplication* application = QCoreApplication::instance();
     if (!application) return FALSE;
-    QMetaObject::invokeMethod(application, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        application, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
     // For a closing console the process ends as soon as this handler returns;
     // waiting here lets the main thread finish (the process then exits from main).
     if (type == CTRL_CLOSE_EVENT || type == CTRL_LOGOFF_EVENT || type == CTRL_SHUTDOWN_EVENT) Sleep(INFINITE);

@@ -13,17 +13,17 @@ constexpr wchar_t kAppsUseLightThemeValue[] = L"AppsUseLightTheme";
 // The application icon at a size of the system's; shared icons of standard sizes are
 // owned by the system and need no clean-up.
 HICON loadApplicationIcon(int widthMetric, int heightMetric) {
-    return static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(QUIB_ICON_ID),
-                                         IMAGE_ICON, GetSystemMetrics(widthMetric),
-                                         GetSystemMetrics(heightMetric), LR_DEFAULTCOLOR | LR_SHARED));
+    return static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(QUIB_ICON_ID), IMAGE_ICON,
+                                         GetSystemMetrics(widthMetric), GetSystemMetrics(heightMetric),
+                                         LR_DEFAULTCOLOR | LR_SHARED));
 }
 }  // namespace
 
 std::optional<std::uint32_t> appsUseLightTheme() {
     DWORD value = 0;
     DWORD size = sizeof(value);
-    const LSTATUS status = RegGetValueW(HKEY_CURRENT_USER, kPersonalizeKey, kAppsUseLightThemeValue,
-                                        RRF_RT_REG_DWORD, nullptr, &value, &size);
+    const LSTATUS status = RegGetValueW(HKEY_CURRENT_USER, kPersonalizeKey, kAppsUseLightThemeValue, RRF_RT_REG_DWORD,
+                                        nullptr, &value, &size);
     if (status != ERROR_SUCCESS) return std::nullopt;
     return static_cast<std::uint32_t>(value);
 }
@@ -32,8 +32,7 @@ bool applyTitleBarTheme(HWND window) {
     const std::optional<bool> dark = darkTitleBarFor(appsUseLightTheme());
     if (!window || !dark) return false;
     const BOOL useDarkMode = *dark ? TRUE : FALSE;
-    return SUCCEEDED(
-        DwmSetWindowAttribute(window, kImmersiveDarkModeAttribute, &useDarkMode, sizeof(useDarkMode)));
+    return SUCCEEDED(DwmSetWindowAttribute(window, kImmersiveDarkModeAttribute, &useDarkMode, sizeof(useDarkMode)));
 }
 
 bool applyApplicationIcon(HWND window) {

@@ -67,8 +67,6 @@ private:
 
 }  // namespace
 
-void installWindowPlatformHooks(QWidget& window) {
-    new NativeWindowHooks(window);
-}
+void installWindowPlatformHooks(QWidget& window) { new NativeWindowHooks(window); }
 
 }  // namespace quib::runner

@@ -15,9 +15,8 @@ using EncodableMap = std::map<std::string, EncodableValue>;
 
 // A value the standard codec can carry between the runner and the app:
 // null, boolean, 32- and 64-bit integers, double, UTF-8 text, list, map with text keys.
-class EncodableValue
-    : public std::variant<std::monostate, bool, std::int32_t, std::int64_t, double, std::string, EncodableList,
-                          EncodableMap> {
+class EncodableValue : public std::variant<std::monostate, bool, std::int32_t, std::int64_t, double, std::string,
+                                           EncodableList, EncodableMap> {
 public:
     using variant::variant;
     using variant::operator=;

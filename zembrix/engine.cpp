@@ -9,8 +9,7 @@
 
 namespace zembrix {
 
-Engine::Engine(EngineWindow& window)
-    : m_window(window), m_windowManager(std::make_unique<QtWindowManager>(window)) {}
+Engine::Engine(EngineWindow& window) : m_window(window), m_windowManager(std::make_unique<QtWindowManager>(window)) {}
 
 Engine::~Engine() = default;
 

@@ -36,9 +36,7 @@ EngineWindow::~EngineWindow() {
     for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) delete child;
 }
 
-void EngineWindow::setContent(QWidget* content) {
-    layout()->addWidget(content);
-}
+void EngineWindow::setContent(QWidget* content) { layout()->addWidget(content); }
 
 void EngineWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);

@@ -1,6 +1,8 @@
 #include "zembrix/scheme_handlers.h"
 
+// windows.h first: shlwapi.h relies on its types.
 #include <windows.h>
+
 #include <shlwapi.h>
 
 #include <string>

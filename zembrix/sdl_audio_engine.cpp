@@ -53,14 +53,15 @@ std::optional<AudioError> checkDeviceParameters(int sampleRate, int bufferFrames
 bool isLevel(double value) { return std::isfinite(value) && value >= 0.0 && value <= 1.0; }
 
 AudioError badLevel(const char* what, double value) {
-    return engineError(kBadParameters, QStringLiteral("Unusable %1 %2 (0 to 1)").arg(QString::fromLatin1(what)).arg(value));
+    return engineError(kBadParameters,
+                       QStringLiteral("Unusable %1 %2 (0 to 1)").arg(QString::fromLatin1(what)).arg(value));
 }
 
 // The device layer's error: what failed, SDL's own text and its code.
 AudioError sdlError(const char* what, int code) {
     const char* detail = SDL_GetError();
-    const QString text = (detail != nullptr && *detail != '\0') ? QString::fromUtf8(detail)
-                                                                 : QStringLiteral("unknown SDL error");
+    const QString text =
+        (detail != nullptr && *detail != '\0') ? QString::fromUtf8(detail) : QStringLiteral("unknown SDL error");
     return AudioError{code, QStringLiteral("%1: %2 (SDL error %3)").arg(QString::fromUtf8(what), text).arg(code)};
 }
 
@@ -79,7 +80,7 @@ SdlAudioEngine& SdlAudioEngine::shared() {
 }
 
 void SdlAudioEngine::setOutputTap(OutputTap tap, void* user) {
-    if (m_running || m_jobsInFlight > 0) return;   // the callback could be reading it
+    if (m_running || m_jobsInFlight > 0) return;  // the callback could be reading it
     m_tap = tap;
     m_tapUser = user;
 }
@@ -126,8 +127,9 @@ void SdlAudioEngine::deviceRemoved(std::uint32_t deviceId) {
     const AudioError loss = engineError(kDeviceLost, "The audio output device was disconnected");
     m_loss = loss;
     printLine(QStringLiteral("Audio device lost: %1").arg(loss.message));
-    std::erase_if(m_lossListeners, [](const LossListener& listener) { return listener.hasContext && !listener.context; });
-    const auto listeners = m_lossListeners;   // a listener may add another
+    std::erase_if(m_lossListeners,
+                  [](const LossListener& listener) { return listener.hasContext && !listener.context; });
+    const auto listeners = m_lossListeners;  // a listener may add another
     for (const LossListener& listener : listeners) {
         if (!listener.hasContext || listener.context) listener.notify(loss);
     }
@@ -269,8 +271,8 @@ SdlAudioEngine::OpenResult SdlAudioEngine::openDevice(int sampleRate, int buffer
     m_mixer.reset(obtained.freq);
     m_channels = obtained.channels;
     const char* driver = SDL_GetCurrentAudioDriver();
-    result.info = DeviceInfo{QString::fromUtf8(driver != nullptr ? driver : "unknown"), obtained.freq,
-                             obtained.samples, obtained.channels, m_device};
+    result.info = DeviceInfo{QString::fromUtf8(driver != nullptr ? driver : "unknown"), obtained.freq, obtained.samples,
+                             obtained.channels, m_device};
     printLine(QStringLiteral("Audio device: %1, %2 Hz, %3 channels, %4 frames per buffer")
                   .arg(result.info.driver)
                   .arg(obtained.freq)

@@ -40,7 +40,7 @@ public:
         int sampleRate = 0;
         int bufferFrames = 0;
         int channels = 0;
-        std::uint32_t deviceId = 0;   // SDL's id of the open device
+        std::uint32_t deviceId = 0;  // SDL's id of the open device
     };
 
     // Sees every buffer handed to the device, right after it is mixed (for
@@ -68,8 +68,7 @@ public:
     std::optional<AudioSourceHandle> createWaveformSource(Waveform waveform, bool superWave, double scale,
                                                           double detune, AudioError* error = nullptr) override;
     void setWaveformFrequency(AudioSourceHandle source, double frequencyHz) override;
-    void play(AudioSourceHandle source, double volume, QObject* context,
-              std::function<void(PlayResult)> done) override;
+    void play(AudioSourceHandle source, double volume, QObject* context, std::function<void(PlayResult)> done) override;
     void stop(AudioVoiceHandle voice) override;
     void disposeSource(AudioSourceHandle source) override;
     std::optional<AudioError> deviceLoss() const override { return m_loss; }
@@ -108,7 +107,7 @@ private:
     SineMixer m_mixer;
     OutputTap m_tap = nullptr;
     void* m_tapUser = nullptr;
-    int m_channels = 2;   // read by the callback; written only while no device runs
+    int m_channels = 2;  // read by the callback; written only while no device runs
 
     // UI thread state.
     bool m_running = false;
@@ -117,7 +116,7 @@ private:
     AudioSourceHandle m_nextSource = 1;
     AudioVoiceHandle m_nextVoice = 1;
     std::set<AudioSourceHandle> m_sources;
-    std::map<AudioVoiceHandle, AudioSourceHandle> m_voices;   // playing voice -> its source
+    std::map<AudioVoiceHandle, AudioSourceHandle> m_voices;  // playing voice -> its source
     std::optional<AudioError> m_loss;
     std::vector<LossListener> m_lossListeners;
 
@@ -126,7 +125,7 @@ private:
     bool m_subsystemStarted = false;
 
     UiThreadPoster m_ui;
-    SerialWorker m_worker;   // last: stops (closing the device) before the rest goes
+    SerialWorker m_worker;  // last: stops (closing the device) before the rest goes
 };
 
 }  // namespace zembrix

@@ -38,7 +38,7 @@ void SerialWorker::run() {
             m_busy = false;
             if (m_jobs.empty()) m_idle.notify_all();
             m_wake.wait(lock, [this] { return m_stopping || !m_jobs.empty(); });
-            if (m_jobs.empty()) return;   // stopping, and nothing left to run
+            if (m_jobs.empty()) return;  // stopping, and nothing left to run
             job = std::move(m_jobs.front());
             m_jobs.pop_front();
             m_busy = true;

@@ -35,9 +35,9 @@ private:
     std::condition_variable m_wake;
     std::condition_variable m_idle;
     std::deque<std::function<void()>> m_jobs;
-    bool m_busy = false;   // a job is running
+    bool m_busy = false;  // a job is running
     bool m_stopping = false;
-    std::thread m_thread;   // last: starts once the fields above exist
+    std::thread m_thread;  // last: starts once the fields above exist
 };
 
 // Hands callables from any thread to the thread that created it (the UI thread),

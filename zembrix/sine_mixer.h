@@ -21,7 +21,7 @@ namespace zembrix {
 // is a finite number between -1 and 1.
 class SineMixer {
 public:
-    static constexpr int kVoiceSlots = 32;    // sounding voices, including those fading out
+    static constexpr int kVoiceSlots = 32;  // sounding voices, including those fading out
     static constexpr int kSourceSlots = 64;
     static constexpr std::size_t kQueueSlots = 512;
     static constexpr double kRampSeconds = 0.003;
@@ -31,7 +31,7 @@ public:
         Kind kind = Kind::stop;
         std::uint32_t source = 0;
         std::uint32_t voice = 0;
-        double value = 0.0;   // createSource: scale; setFrequency: Hz; play: volume
+        double value = 0.0;  // createSource: scale; setFrequency: Hz; play: volume
     };
 
     explicit SineMixer(int sampleRate = 48000) { reset(sampleRate); }
@@ -56,7 +56,7 @@ private:
     enum class VoiceState : std::uint8_t { idle, attack, sustain, release };
 
     struct Source {
-        std::uint32_t handle = 0;   // 0: free slot
+        std::uint32_t handle = 0;  // 0: free slot
         double scale = 0.0;
         double frequency = 0.0;
     };
@@ -66,10 +66,10 @@ private:
         std::uint32_t handle = 0;
         std::uint32_t source = 0;
         double phase = 0.0;
-        double increment = 0.0;   // radians per frame
+        double increment = 0.0;  // radians per frame
         double gain = 0.0;
         double target = 0.0;
-        double step = 0.0;        // gain change per frame while ramping
+        double step = 0.0;  // gain change per frame while ramping
     };
 
     void apply(const Command& command) noexcept;

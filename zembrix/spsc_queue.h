@@ -40,8 +40,8 @@ private:
     static constexpr std::size_t kMask = Capacity - 1;
 
     std::array<T, Capacity> m_slots{};
-    alignas(64) std::atomic<std::size_t> m_head{0};   // next slot to read (consumer)
-    alignas(64) std::atomic<std::size_t> m_tail{0};   // next slot to write (producer)
+    alignas(64) std::atomic<std::size_t> m_head{0};  // next slot to read (consumer)
+    alignas(64) std::atomic<std::size_t> m_tail{0};  // next slot to write (producer)
 };
 
 }  // namespace zembrix

@@ -49,10 +49,11 @@ QWidget* ViewSwitcher::replace(const QString& key, QWidget* incoming) {
     // The outgoing view (and its effect with it) may be deleted by its owner while
     // the fade runs: its effect is reached only through a guarded pointer.
     const QPointer<QGraphicsOpacityEffect> outgoingEffect = outgoingOpacity;
-    connect(animation, &QVariantAnimation::valueChanged, incomingOpacity, [incomingOpacity, outgoingEffect](const QVariant& value) {
-        incomingOpacity->setOpacity(value.toDouble());
-        if (outgoingEffect) outgoingEffect->setOpacity(1.0 - value.toDouble());
-    });
+    connect(animation, &QVariantAnimation::valueChanged, incomingOpacity,
+            [incomingOpacity, outgoingEffect](const QVariant& value) {
+                incomingOpacity->setOpacity(value.toDouble());
+                if (outgoingEffect) outgoingEffect->setOpacity(1.0 - value.toDouble());
+            });
     connect(animation, &QVariantAnimation::finished, this, &ViewSwitcher::finishFade);
     m_animation = animation;
     animation->start(QAbstractAnimation::DeleteWhenStopped);

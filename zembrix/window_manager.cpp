@@ -31,8 +31,8 @@ void QtWindowManager::setTitleBarStyle(TitleBarStyle style, bool windowButtonsVi
     Qt::WindowFlags flags = Qt::Window;
     if (style == TitleBarStyle::hidden) flags |= Qt::FramelessWindowHint;
     if (windowButtonsVisible) {
-        flags |= Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
-                 Qt::WindowCloseButtonHint;
+        flags |=
+            Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
     }
     if (m_window.windowFlags() == flags) return;
     const bool wasVisible = m_window.isVisible();

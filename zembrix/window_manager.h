@@ -15,8 +15,8 @@ namespace zembrix {
 
 struct Display {
     QString name;
-    QRect bounds;                    // the whole display, logical pixels
-    std::optional<QRect> workArea;   // the visible area (without task bars), when known
+    QRect bounds;                   // the whole display, logical pixels
+    std::optional<QRect> workArea;  // the visible area (without task bars), when known
 };
 
 enum class TitleBarStyle { normal, hidden };

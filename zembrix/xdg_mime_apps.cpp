@@ -64,7 +64,8 @@ QHash<QString, DesktopEntry> installedEntries(const QStringList& dataDirs) {
 QStringList mimeAppsFiles(const XdgDirectories& directories) {
     QStringList files;
     auto addFrom = [&](const QString& dir) {
-        for (const QString& desktop : directories.desktops) files << dir + u'/' + desktop + QStringLiteral("-mimeapps.list");
+        for (const QString& desktop : directories.desktops)
+            files << dir + u'/' + desktop + QStringLiteral("-mimeapps.list");
         files << dir + QStringLiteral("/mimeapps.list");
     };
     for (const QString& dir : directories.configDirs) addFrom(dir);
@@ -102,7 +103,8 @@ bool hasMimeHandler(const QString& mimeType, const XdgDirectories& directories) 
                 if (installed(id) && !removed.contains(id)) return true;
             }
         }
-        for (const QString& id : groups.value(QStringLiteral("Removed Associations")).value(mimeType)) removed.insert(id);
+        for (const QString& id : groups.value(QStringLiteral("Removed Associations")).value(mimeType))
+            removed.insert(id);
     }
     for (auto it = entries.begin(); it != entries.end(); ++it) {
         if (!it->hidden && !removed.contains(it.key()) && it->mimeTypes.contains(mimeType)) return true;

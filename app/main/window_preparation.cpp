@@ -19,7 +19,8 @@ QPoint centredWindowPosition(const zembrix::WindowManager& windows, QSize window
     const QRect area = target.workArea.value_or(target.bounds);
     const double left = area.left() + (area.width() - windowSize.width()) / 2.0;
     const double top = area.top() + (area.height() - windowSize.height()) / 2.0;
-    return {static_cast<int>(zembrix::roundHalfAwayFromZero(left)), static_cast<int>(zembrix::roundHalfAwayFromZero(top))};
+    return {static_cast<int>(zembrix::roundHalfAwayFromZero(left)),
+            static_cast<int>(zembrix::roundHalfAwayFromZero(top))};
 }
 
 void prepareWindow(zembrix::WindowManager& windows, std::function<void()> done) {

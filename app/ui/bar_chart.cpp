@@ -50,10 +50,9 @@ void BarChart::paintEvent(QPaintEvent*) {
     const QFont small = theme::font(11);
     const QFontMetrics smallMetrics(small);
     const int yLabelWidth = smallMetrics.horizontalAdvance(m_data.yMaxLabel) + 8;
-    const QRectF plot(kPadding + yLabelWidth, kPadding + kTitleHeight + 6,
-                      width() - 2 * kPadding - yLabelWidth,
-                      height() - 2 * kPadding - kTitleHeight - 6 - kAxisLabelHeight -
-                          (m_data.legend.isEmpty() ? 0 : kLegendHeight));
+    const QRectF plot(
+        kPadding + yLabelWidth, kPadding + kTitleHeight + 6, width() - 2 * kPadding - yLabelWidth,
+        height() - 2 * kPadding - kTitleHeight - 6 - kAxisLabelHeight - (m_data.legend.isEmpty() ? 0 : kLegendHeight));
     if (plot.width() <= 0 || plot.height() <= 0) return;
 
     // Grid: the top line, the middle and the base line.

@@ -20,7 +20,8 @@ void FpsOverlayState::recalc() {
     if (m_frameDurations.empty()) return;
     const std::int64_t sum = std::accumulate(m_frameDurations.begin(), m_frameDurations.end(), std::int64_t{0});
     const double mean = static_cast<double>(sum) / static_cast<double>(m_frameDurations.size());
-    const std::int64_t worst = std::max(std::int64_t{0}, *std::max_element(m_frameDurations.begin(), m_frameDurations.end()));
+    const std::int64_t worst =
+        std::max(std::int64_t{0}, *std::max_element(m_frameDurations.begin(), m_frameDurations.end()));
     m_avgMs = mean / 1000.0;
     m_worstMs = static_cast<double>(worst) / 1000.0;
     m_fps = m_avgMs > 0 ? 1000.0 / m_avgMs : 0.0;

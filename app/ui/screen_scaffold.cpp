@@ -8,8 +8,8 @@
 
 namespace quib {
 
-AppFooter* addBodyWithFooter(QWidget& screen, QWidget* content, zembrix::FrameTimings& frames,
-                             ShortcutList shortcuts, bool smallPhone) {
+AppFooter* addBodyWithFooter(QWidget& screen, QWidget* content, zembrix::FrameTimings& frames, ShortcutList shortcuts,
+                             bool smallPhone) {
     auto* column = new QVBoxLayout(&screen);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);

@@ -14,8 +14,8 @@ struct ShortcutItem {
 using ShortcutList = std::vector<ShortcutItem>;
 
 // The standard lists of the footer.
-ShortcutList testScreenShortcuts();   // R retry, S setup, Esc home/back
-ShortcutList backOnlyShortcuts();     // Esc home
+ShortcutList testScreenShortcuts();  // R retry, S setup, Esc home/back
+ShortcutList backOnlyShortcuts();    // Esc home
 
 // "R retry • S setup • Esc home/back"
 QString shortcutHintText(const ShortcutList& items);

@@ -45,9 +45,7 @@ BadgeStyle statusBox(const QColor& outcome) {
 
 BadgeStyle outlinePill(const QColor& outline) { return {Qt::white, white(8), outline, 16, 6, 14}; }
 
-BadgeStyle tintedBadge(const QColor& color) {
-    return {color, withAlpha(color, 35), withAlpha(color, 140), 14, 6, 18};
-}
+BadgeStyle tintedBadge(const QColor& color) { return {color, withAlpha(color, 35), withAlpha(color, 140), 14, 6, 18}; }
 
 QString labelSheet(const QColor& color) {
     return QStringLiteral("color: %1; background: transparent;").arg(css(color));
@@ -122,8 +120,9 @@ QString cardSheet(const QString& objectName, const CardStyle& style) {
 }
 
 QString badgeSheet(const BadgeStyle& style) {
-    return QStringLiteral("QLabel { color: %1; background: %2; border: 1px solid %3; border-radius: %4px;"
-                          " padding: %5px %6px; }")
+    return QStringLiteral(
+               "QLabel { color: %1; background: %2; border: 1px solid %3; border-radius: %4px;"
+               " padding: %5px %6px; }")
         .arg(css(style.text), css(style.fill), css(style.border))
         .arg(style.radius)
         .arg(style.paddingV)
@@ -167,16 +166,16 @@ void apply(QApplication& application) {
     palette.setColor(QPalette::Disabled, QPalette::WindowText, white(90));
     application.setPalette(palette);
     application.setFont(font(14));
-    application.setStyleSheet(QStringLiteral(
-        "QScrollArea { background: transparent; border: none; }"
-        "QScrollArea > QWidget > QWidget { background: transparent; }"
-        "QScrollBar:vertical { background: transparent; width: 10px; margin: 2px; }"
-        "QScrollBar::handle:vertical { background: %1; border-radius: 3px; min-height: 32px; }"
-        "QScrollBar::handle:vertical:hover { background: %2; }"
-        "QScrollBar::add-line, QScrollBar::sub-line { height: 0; }"
-        "QScrollBar::add-page, QScrollBar::sub-page { background: none; }"
-        "QToolTip { background: %3; color: white; border: 1px solid %4; padding: 4px; }")
-        .arg(css(white(40)), css(white(80)), css(kSurfaceHigh), css(kOutline)));
+    application.setStyleSheet(
+        QStringLiteral("QScrollArea { background: transparent; border: none; }"
+                       "QScrollArea > QWidget > QWidget { background: transparent; }"
+                       "QScrollBar:vertical { background: transparent; width: 10px; margin: 2px; }"
+                       "QScrollBar::handle:vertical { background: %1; border-radius: 3px; min-height: 32px; }"
+                       "QScrollBar::handle:vertical:hover { background: %2; }"
+                       "QScrollBar::add-line, QScrollBar::sub-line { height: 0; }"
+                       "QScrollBar::add-page, QScrollBar::sub-page { background: none; }"
+                       "QToolTip { background: %3; color: white; border: 1px solid %4; padding: 4px; }")
+            .arg(css(white(40)), css(white(80)), css(kSurfaceHigh), css(kOutline)));
 }
 
 }  // namespace quib::theme

@@ -11,7 +11,7 @@ class QApplication;
 namespace quib::theme {
 
 // Colours are ARGB, as the screens name them.
-inline const QColor kSeed = QColor::fromRgba(0xFF6C63FF);   // the app's accent
+inline const QColor kSeed = QColor::fromRgba(0xFF6C63FF);  // the app's accent
 inline const QColor kBackground = QColor::fromRgba(0xFF0D0D1A);
 inline const QColor kSurface = QColor::fromRgba(0xFF161628);
 inline const QColor kSurfaceHigh = QColor::fromRgba(0xFF1F1F36);
@@ -221,8 +221,8 @@ struct BadgeStyle {
     int paddingH = 18;
 };
 inline const BadgeStyle kVariantPill{Qt::white, withAlpha(kSeed, 46), withAlpha(kSeed, 150), 15, 5, 16};
-inline const BadgeStyle kPollingBadge{kPollingAccent, withAlpha(kPollingAccent, 30), withAlpha(kPollingAccent, 120),
-                                      16, 7, 18};
+inline const BadgeStyle kPollingBadge{
+    kPollingAccent, withAlpha(kPollingAccent, 30), withAlpha(kPollingAccent, 120), 16, 7, 18};
 inline const BadgeStyle kWarningBanner{kWarning, withAlpha(kWarning, 28), withAlpha(kWarning, 110), 12, 10, 20};
 // The status box of an outcome: fill at alpha 25, border at 80, text at 230 of its colour.
 BadgeStyle statusBox(const QColor& outcome);

@@ -3,7 +3,7 @@
 //   - with `monitor`, the tone captured from the output's monitor source (PulseAudio
 //     null sink: the script sets PULSE_SINK and PULSE_SOURCE).
 // Run it through scripts/bench_audio.sh, which chooses the SDL driver.
-#define SDL_MAIN_HANDLED   // this program has its own main()
+#define SDL_MAIN_HANDLED  // this program has its own main()
 #include <SDL.h>
 
 #include <QCoreApplication>
@@ -30,10 +30,10 @@ std::int64_t nowNanos() {
 
 // Time stamps taken on the audio threads; zero until seen.
 struct Probe {
-    std::atomic<int> buffers{0};                  // buffers handed to the device so far
+    std::atomic<int> buffers{0};  // buffers handed to the device so far
     std::atomic<bool> armed{false};
-    std::atomic<std::int64_t> handedNanos{0};     // first non-zero sample given to the device
-    std::atomic<std::int64_t> capturedNanos{0};   // first loud sample read back from the monitor
+    std::atomic<std::int64_t> handedNanos{0};    // first non-zero sample given to the device
+    std::atomic<std::int64_t> capturedNanos{0};  // first loud sample read back from the monitor
     int captureRate = 48000;
 };
 
@@ -59,7 +59,8 @@ void captureCallback(void* user, Uint8* stream, int length) {
         if (std::abs(samples[i]) > 0.02f) {
             // The loud sample was captured this many frames before the buffer was complete.
             const int framesAfter = (count - i) / 2;
-            probe->capturedNanos.store(now - static_cast<std::int64_t>(framesAfter) * 1'000'000'000 / probe->captureRate);
+            probe->capturedNanos.store(now -
+                                       static_cast<std::int64_t>(framesAfter) * 1'000'000'000 / probe->captureRate);
             return;
         }
     }
@@ -144,8 +145,8 @@ int main(int argc, char** argv) {
         if (capture == 0) return 1;
     }
 
-    std::printf("%-8s %-9s %-9s %-10s %-34s %s\n", "frames", "buffer", "granted", "flowing", "request -> handed to device (ms)",
-                monitor ? "request -> on monitor (ms)" : "");
+    std::printf("%-8s %-9s %-9s %-10s %-34s %s\n", "frames", "buffer", "granted", "flowing",
+                "request -> handed to device (ms)", monitor ? "request -> on monitor (ms)" : "");
     std::printf("%-8s %-9s %-9s %-10s %-34s %s\n", "", "(ms)", "frames", "after (ms)", "min / median / mean / max",
                 monitor ? "min / median / mean / max" : "");
     for (int frames : {64, 128, 256, 512, 1024}) {
@@ -180,13 +181,13 @@ int main(int argc, char** argv) {
             std::optional<zembrix::PlayResult> played;
             const std::int64_t requested = nowNanos();
             engine.play(*source, 1.0, nullptr, [&](zembrix::PlayResult result) { played = result; });
-            processEventsUntil([&] { return played && probe.handedNanos != 0 && (!monitor || probe.capturedNanos != 0); },
-                               3000);
+            processEventsUntil(
+                [&] { return played && probe.handedNanos != 0 && (!monitor || probe.capturedNanos != 0); }, 3000);
             probe.armed = false;
             if (probe.handedNanos != 0) handed.push_back((probe.handedNanos - requested) / 1e6);
             if (monitor && probe.capturedNanos != 0) captured.push_back((probe.capturedNanos - requested) / 1e6);
             if (played && played->voice) engine.stop(*played->voice);
-            processEventsFor(std::max(60, 3 * frames * 1000 / sampleRate + 10));   // fade-out and silence
+            processEventsFor(std::max(60, 3 * frames * 1000 / sampleRate + 10));  // fade-out and silence
         }
         const Summary h = summarise(handed);
         std::printf("%-8d %-9.2f %-9d %-10.1f %6.2f / %6.2f / %6.2f / %6.2f", frames, frames * 1000.0 / sampleRate,

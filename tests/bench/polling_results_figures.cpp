@@ -63,7 +63,8 @@ int main(int argc, char** argv) {
 
     QString screenshots;
     for (int i = 1; i + 1 < argc; ++i)
-        if (QString::fromLocal8Bit(argv[i]) == QStringLiteral("--screenshots")) screenshots = QString::fromLocal8Bit(argv[i + 1]);
+        if (QString::fromLocal8Bit(argv[i]) == QStringLiteral("--screenshots"))
+            screenshots = QString::fromLocal8Bit(argv[i + 1]);
 
     const Run large = rawRun(8000, 10, 1);
     std::vector<double> millis;
@@ -74,9 +75,10 @@ int main(int argc, char** argv) {
         millis.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
     }
     std::sort(millis.begin(), millis.end());
-    std::printf("results with both charts, 10 s at 8000 Hz (%zu reports): median %.1f ms, min %.1f ms, max %.1f ms "
-                "over %zu draws\n",
-                large.timesUs.size(), millis[millis.size() / 2], millis.front(), millis.back(), millis.size());
+    std::printf(
+        "results with both charts, 10 s at 8000 Hz (%zu reports): median %.1f ms, min %.1f ms, max %.1f ms "
+        "over %zu draws\n",
+        large.timesUs.size(), millis[millis.size() / 2], millis.front(), millis.back(), millis.size());
 
     if (!screenshots.isEmpty()) {
         QDir().mkpath(screenshots);

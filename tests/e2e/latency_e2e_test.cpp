@@ -70,9 +70,7 @@ protected:
     LatencyRobot robot{x11, quib};
 };
 
-TEST_F(LatencyEndToEnd, VisualMouseSessionRecordsTheRobotsDelay) {
-    playSession(1, Answer::mouse, "Visual + Mouse");
-}
+TEST_F(LatencyEndToEnd, VisualMouseSessionRecordsTheRobotsDelay) { playSession(1, Answer::mouse, "Visual + Mouse"); }
 
 TEST_F(LatencyEndToEnd, VisualKeyboardSessionRecordsTheRobotsDelay) {
     playSession(2, Answer::keyboard, "Visual + Keyboard");

@@ -1,8 +1,8 @@
 #include "tests/e2e/latency_robot.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <algorithm>
 #include <regex>
 #include <sstream>
 #include <thread>
@@ -169,7 +169,7 @@ bool LatencyRobot::pressStart() {
     if (!start) return fail("no START button");
     m_robot.click(start->first, start->second);
     parkPointer();
-    std::this_thread::sleep_for(450ms);   // the cross-fade to the interstitial view
+    std::this_thread::sleep_for(450ms);  // the cross-fade to the interstitial view
     return true;
 }
 
@@ -264,7 +264,8 @@ bool LatencyRobot::runVariant(const VariantRun& run, std::vector<TrialMeasure>& 
             std::this_thread::sleep_for(kPollInterval);
         }
         if (pictures && trial == 2) screenshot(run.screenshotPrefix + "-go.png");
-        const auto delay = run.delays.empty() ? run.delay : run.delays[static_cast<std::size_t>(trial - 1) % run.delays.size()];
+        const auto delay =
+            run.delays.empty() ? run.delay : run.delays[static_cast<std::size_t>(trial - 1) % run.delays.size()];
         const auto pressAt = seen + delay;
         std::this_thread::sleep_until(pressAt - 2ms);
         while (Clock::now() < pressAt) {

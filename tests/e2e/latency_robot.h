@@ -19,8 +19,8 @@ enum class Answer { mouse, keyboard };
 struct TrialMeasure {
     Answer answer = Answer::mouse;
     double robotDelayMs = 0;
-    double recordedMs = 0;   // unrounded, from quib's diagnostic line
-    int storedMs = 0;        // what the results show
+    double recordedMs = 0;  // unrounded, from quib's diagnostic line
+    int storedMs = 0;       // what the results show
     double errorMs() const { return recordedMs - robotDelayMs; }
 };
 
@@ -39,11 +39,11 @@ public:
     bool pressBeginOrContinue();
     struct VariantRun {
         Answer answer = Answer::mouse;
-        bool audio = false;   // the stimulus is the green "LISTEN — GO!" text, not the panel
+        bool audio = false;  // the stimulus is the green "LISTEN — GO!" text, not the panel
         std::chrono::microseconds delay{200'000};
-        std::vector<std::chrono::microseconds> delays;   // one per trial, in place of delay when given
-        std::string screenshotPrefix;   // when set, pictures of the running view are saved
-        bool falseStartFirst = false;   // press once during the first fore-period
+        std::vector<std::chrono::microseconds> delays;  // one per trial, in place of delay when given
+        std::string screenshotPrefix;                   // when set, pictures of the running view are saved
+        bool falseStartFirst = false;                   // press once during the first fore-period
     };
     // Runs the five trials of the current variant.
     bool runVariant(const VariantRun& run, std::vector<TrialMeasure>& measures);

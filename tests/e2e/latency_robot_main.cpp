@@ -59,7 +59,7 @@ int measure(LatencyRobot& robot, int rounds, std::chrono::microseconds delay) {
         LatencyRobot::VariantRun mouse{Answer::mouse, false, delay, {}, {}, false};
         LatencyRobot::VariantRun keyboard{Answer::keyboard, false, delay, {}, {}, false};
         if (!robot.pressBeginOrContinue() || !robot.runVariant(mouse, measures)) return fail(robot);
-        std::this_thread::sleep_for(1s);   // the follow-up pause and the cross-fade
+        std::this_thread::sleep_for(1s);  // the follow-up pause and the cross-fade
         if (!robot.pressBeginOrContinue() || !robot.runVariant(keyboard, measures)) return fail(robot);
         if (!robot.readResults()) return fail(robot);
         std::this_thread::sleep_for(400ms);

@@ -84,7 +84,7 @@ TEST(Runner, ExitsWithCodeOneWhenItCannotOpenItsWindow) {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    environment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":4321"));   // no such display
+    environment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":4321"));  // no such display
     process.setProcessEnvironment(environment);
     process.start(QStringLiteral(QUIB_EXECUTABLE), {});
     ASSERT_TRUE(process.waitForFinished(15000));

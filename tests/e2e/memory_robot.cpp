@@ -42,12 +42,13 @@ struct Grid {
     int cellX(int cell) const { return static_cast<int>(centreX + (cell % 3 - 1) * kPitch); }
     int cellY(int cell) const { return static_cast<int>(centreY + (cell / 3 - 1) * kPitch); }
     // A point on the left edge of cell 0, where its outline is drawn.
-    int outlineX() const { return static_cast<int>(centreX - kGridSide / 2.0) ; }
+    int outlineX() const { return static_cast<int>(centreX - kGridSide / 2.0); }
 };
 
 class Player {
 public:
-    Player(X11Robot& robot, Grid grid, std::string shotDir) : m_robot(robot), m_grid(grid), m_shotDir(std::move(shotDir)) {}
+    Player(X11Robot& robot, Grid grid, std::string shotDir)
+        : m_robot(robot), m_grid(grid), m_shotDir(std::move(shotDir)) {}
 
     int litCell() {
         for (int cell = 0; cell < 9; ++cell)
@@ -102,8 +103,8 @@ private:
     void shot(const char* name, std::chrono::milliseconds after) {
         if (m_shotDir.empty()) return;
         std::this_thread::sleep_for(after);
-        const std::string command =
-            "import -window \"$(xdotool search --onlyvisible --name '^quib$' | head -1)\" '" + m_shotDir + "/" + name + ".png'";
+        const std::string command = "import -window \"$(xdotool search --onlyvisible --name '^quib$' | head -1)\" '" +
+                                    m_shotDir + "/" + name + ".png'";
         if (std::system(command.c_str()) != 0) std::fprintf(stderr, "memory_robot: could not save %s\n", name);
     }
 
@@ -116,7 +117,8 @@ private:
 
 int main(int argc, char** argv) {
     if (argc < 10) {
-        std::fprintf(stderr, "usage: %s GRID_X GRID_Y GRID_W GRID_H FINISH_X FINISH_Y START_X START_Y ROUNDS [SHOT_DIR]\n",
+        std::fprintf(stderr,
+                     "usage: %s GRID_X GRID_Y GRID_W GRID_H FINISH_X FINISH_Y START_X START_Y ROUNDS [SHOT_DIR]\n",
                      argv[0]);
         return 2;
     }

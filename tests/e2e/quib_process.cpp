@@ -115,7 +115,8 @@ std::optional<std::string> QuibProcess::waitForLine(const std::string& prefix, s
             const std::string& line = m_lines[m_nextLine++];
             if (line.rfind(prefix, 0) == 0) return line;
         }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) return std::nullopt;
         readAvailable(static_cast<int>(std::min<long long>(left.count(), 50)));
     }

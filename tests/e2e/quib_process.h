@@ -33,7 +33,7 @@ public:
 
 private:
     void readAvailable(int timeoutMs);
-    int m_exitStatus = -1;   // waitpid status once reaped
+    int m_exitStatus = -1;  // waitpid status once reaped
 
     std::string m_executable;
     std::string m_home;

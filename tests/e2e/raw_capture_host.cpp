@@ -60,9 +60,11 @@ int main(int argc, char** argv) {
 
         methods.invokeMethod("isSupported", {}, &window, [&](const zembrix::MethodResponse& response) {
             const auto* map = response.value.getIf<zembrix::EncodableMap>();
-            const bool supported = map && map->count("supported") && map->at("supported") == zembrix::EncodableValue(true);
+            const bool supported =
+                map && map->count("supported") && map->at("supported") == zembrix::EncodableValue(true);
             if (!supported) {
-                say("supported false " + (map ? text(*map, "reason") + " | " + text(*map, "detail") : response.error.message));
+                say("supported false " +
+                    (map ? text(*map, "reason") + " | " + text(*map, "detail") : response.error.message));
                 QApplication::exit(2);
                 return;
             }

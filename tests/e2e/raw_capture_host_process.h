@@ -55,8 +55,7 @@ public:
     // Waits for the next count lists, n of them.
     bool waitForEvents(int n, int timeoutMs = 10'000) {
         int seen = 0;
-        return waitFor([&](const std::string& line) { return line.rfind("counts", 0) == 0 && ++seen == n; },
-                       timeoutMs);
+        return waitFor([&](const std::string& line) { return line.rfind("counts", 0) == 0 && ++seen == n; }, timeoutMs);
     }
 
     void signal(int number) { ::kill(static_cast<pid_t>(m_process.processId()), number); }

@@ -8,8 +8,8 @@
 #include <csignal>
 
 #include "tests/e2e/quib_process.h"
-#include "tests/e2e/x11_robot.h"
 #include "tests/e2e/raw_capture_host_process.h"
+#include "tests/e2e/x11_robot.h"
 // Xlib's macros clash with Qt's names: last.
 #include "tests/e2e/x_pointer_driver.h"
 
@@ -60,11 +60,12 @@ TEST_F(RawCaptureUnderX, RestoresPointerAccelerationHoweverTheCaptureEnds) {
         int signal;  // 0: the app stops the capture itself
     };
     const PointerControl users{7, 2, 3};
-    for (const Case c : {Case{"stopCapture", 0}, Case{"SIGTERM", SIGTERM}, Case{"SIGINT", SIGINT},
-                         Case{"SIGHUP", SIGHUP}}) {
+    for (const Case c :
+         {Case{"stopCapture", 0}, Case{"SIGTERM", SIGTERM}, Case{"SIGINT", SIGINT}, Case{"SIGHUP", SIGHUP}}) {
         SCOPED_TRACE(c.name);
         x.setPointerControl(users);
-        RawCaptureHostProcess host(c.signal ? QStringList{} : QStringList{QStringLiteral("--seconds"), QStringLiteral("0.5")});
+        RawCaptureHostProcess host(c.signal ? QStringList{}
+                                            : QStringList{QStringLiteral("--seconds"), QStringLiteral("0.5")});
         ASSERT_TRUE(host.waitForLine("capturing")) << host.errorOutput().toStdString();
         EXPECT_EQ(x.pointerControl(), (PointerControl{1, 1, 3})) << toString(x.pointerControl());
         x.moveAtRate(50, 500);
@@ -84,8 +85,8 @@ TEST(RawCaptureWithoutX, ReportsUnsupportedWithAReason) {
     environment.remove(QStringLiteral("DISPLAY"));
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     RawCaptureHostProcess host({}, environment);
-    EXPECT_TRUE(host.waitForLine(
-        "supported false No X11 display | DISPLAY is not set: raw mouse input needs an X server."));
+    EXPECT_TRUE(
+        host.waitForLine("supported false No X11 display | DISPLAY is not set: raw mouse input needs an X server."));
     ASSERT_TRUE(host.finish());
     EXPECT_EQ(host.process().exitCode(), 2);
 }

@@ -12,8 +12,8 @@
 #include <QThread>
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <csignal>
+#include <cstdio>
 #include <vector>
 
 #include "tests/e2e/raw_capture_host_process.h"
@@ -65,8 +65,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "raw_rate_figures: no X display\n");
         return 1;
     }
-    std::printf("%8s %9s %9s %12s %12s %9s %8s %16s\n", "rate_hz", "injected", "counted", "injected_hz",
-                "median_hz", "nearest", "cpu_ms", "motion_cpu_ms/s");
+    std::printf("%8s %9s %9s %12s %12s %9s %8s %16s\n", "rate_hz", "injected", "counted", "injected_hz", "median_hz",
+                "nearest", "cpu_ms", "motion_cpu_ms/s");
     rates.insert(rates.begin(), 0);
     long idleCpuMillis = 0;
     for (const int rate : rates) {

@@ -48,8 +48,9 @@ int main(int argc, char** argv) {
             if (std::chrono::steady_clock::now() > deadline) return 1;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
-        startMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
-        std::this_thread::sleep_for(std::chrono::seconds(2));   // settle on the home screen
+        startMs.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
+        std::this_thread::sleep_for(std::chrono::seconds(2));  // settle on the home screen
         rssKb.push_back(residentKilobytes(quib.pid()));
         robot.requestClose(*window);
         quib.waitForExit(std::chrono::seconds(10));

@@ -75,8 +75,9 @@ X11Robot::SharedImage* X11Robot::sharedImage(int width, int height) {
                                     static_cast<unsigned>(DefaultDepth(m_display, screen)), ZPixmap, nullptr,
                                     &shared->segment, static_cast<unsigned>(width), static_cast<unsigned>(height));
     if (!shared->image) return nullptr;
-    const int id = shmget(IPC_PRIVATE, static_cast<std::size_t>(shared->image->bytes_per_line) *
-                                           static_cast<std::size_t>(height), IPC_CREAT | 0600);
+    const int id =
+        shmget(IPC_PRIVATE, static_cast<std::size_t>(shared->image->bytes_per_line) * static_cast<std::size_t>(height),
+               IPC_CREAT | 0600);
     if (id < 0) return nullptr;
     shared->segment.shmid = id;
     shared->segment.shmaddr = shared->image->data = static_cast<char*>(shmat(id, nullptr, 0));

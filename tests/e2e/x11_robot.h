@@ -32,7 +32,7 @@ struct Image {
 // presses buttons and keys through the XTest extension.
 class X11Robot {
 public:
-    X11Robot();   // the display named by DISPLAY
+    X11Robot();  // the display named by DISPLAY
     ~X11Robot();
     X11Robot(const X11Robot&) = delete;
     X11Robot& operator=(const X11Robot&) = delete;

@@ -24,23 +24,24 @@ public:
     explicit FakeRawMousePlatform(zembrix::MessageBus& bus)
         : m_methods(bus.platformSide(), QString::fromLatin1(kRawMouseChannel)),
           m_events(bus.platformSide(), QString::fromLatin1(kRawMouseEventsChannel)) {
-        m_methods.setMethodCallHandler([this](const zembrix::MethodCall& call, zembrix::MethodChannel::Respond respond) {
-            calls.push_back(call.method);
-            if (call.method == "isSupported") {
-                if (m_holdProbe) {
-                    m_heldProbes.push_back(std::move(respond));
-                    return;
+        m_methods.setMethodCallHandler(
+            [this](const zembrix::MethodCall& call, zembrix::MethodChannel::Respond respond) {
+                calls.push_back(call.method);
+                if (call.method == "isSupported") {
+                    if (m_holdProbe) {
+                        m_heldProbes.push_back(std::move(respond));
+                        return;
+                    }
+                    respond(m_probeReply);
+                } else if (call.method == "startCapture" || call.method == "stopCapture") {
+                    respond(zembrix::MethodResponse::success());
+                } else {
+                    respond(zembrix::MethodResponse::notImplemented());
                 }
-                respond(m_probeReply);
-            } else if (call.method == "startCapture" || call.method == "stopCapture") {
-                respond(zembrix::MethodResponse::success());
-            } else {
-                respond(zembrix::MethodResponse::notImplemented());
-            }
-        });
+            });
         m_events.setStreamHandler(
-            {[this](const zembrix::EncodableValue&, std::unique_ptr<zembrix::EventSink> sink)
-                 -> std::optional<zembrix::MethodError> {
+            {[this](const zembrix::EncodableValue&,
+                    std::unique_ptr<zembrix::EventSink> sink) -> std::optional<zembrix::MethodError> {
                  calls.emplace_back("listen");
                  m_sink = std::move(sink);
                  return std::nullopt;
@@ -86,8 +87,7 @@ public:
 private:
     zembrix::MethodChannel m_methods;
     zembrix::EventChannel m_events;
-    zembrix::MethodResponse m_probeReply =
-        zembrix::MethodResponse::success(zembrix::EncodableMap{{"supported", true}});
+    zembrix::MethodResponse m_probeReply = zembrix::MethodResponse::success(zembrix::EncodableMap{{"supported", true}});
     bool m_holdProbe = false;
     std::vector<zembrix::MethodChannel::Respond> m_heldProbes;
     std::unique_ptr<zembrix::EventSink> m_sink;

@@ -68,7 +68,8 @@ private:
         file.write(QJsonDocument(m_routes).toJson());
         file.close();
         // Replaced in one step, so that the server never reads half a file.
-        if (std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(routesPath()).constData()) != 0) {
+        if (std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(routesPath()).constData()) !=
+            0) {
             throw std::runtime_error("cannot replace the routes");
         }
     }

@@ -39,11 +39,11 @@ TEST(ParseVersion, ReadsTheNumericCoreOfAVersionText) {
         {"ver1.2", {0, 2}},
         {"", {0}},
         {"0.1.2+1", {0, 1, 2}},
-        {"1.2+build-7", {1, 2}},      // cut at '+' before '-'
-        {" 1 . 2 ", {1, 2}},          // white space around components
+        {"1.2+build-7", {1, 2}},  // cut at '+' before '-'
+        {" 1 . 2 ", {1, 2}},      // white space around components
         {"9223372036854775807.1", {kMax, 1}},
         {"9223372036854775808.1", {0, 1}},  // one past 64 bits
-        {"0x10.1e3", {0, 0}},         // decimal digits only
+        {"0x10.1e3", {0, 0}},               // decimal digits only
         {"1..3", {1, 0, 3}},
     };
     for (const auto& c : cases) {
@@ -57,8 +57,8 @@ TEST(CompareVersions, OrdersByComponentWithMissingOnesAsZero) {
         const char* b;
         int result;
     } cases[] = {
-        {"1.2", "1.2.0", 0},   {"1.10", "1.9", 1},      {"0.2.0-beta", "0.1.2", 1}, {"0.1.1", "0.1.2", -1},
-        {"0.1.2+9", "0.1.2", 0}, {"1.0", "1.0.1", -1},  {"2", "1.99.99", 1},        {"0.1.3", "0.1.2", 1},
+        {"1.2", "1.2.0", 0},     {"1.10", "1.9", 1},   {"0.2.0-beta", "0.1.2", 1}, {"0.1.1", "0.1.2", -1},
+        {"0.1.2+9", "0.1.2", 0}, {"1.0", "1.0.1", -1}, {"2", "1.99.99", 1},        {"0.1.3", "0.1.2", 1},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(AboutPageState::compareVersions(QString::fromLatin1(c.a), QString::fromLatin1(c.b)), c.result)
@@ -102,9 +102,8 @@ TEST(MemberNamesInOrder, ListsTheNamesOfTheTopLevelMembersObjectAsWritten) {
                       "0.1.\u0031": "escaped name", "0.0.9": null, "0.1.0": "again"},
         "windows": [1, 2, {"v": true}]
     })";
-    EXPECT_EQ(memberNamesInOrder(json, u"changelog"),
-              (QStringList{QStringLiteral("0.1.0"), QStringLiteral("0.1.2"), QStringLiteral("0.1.1"),
-                           QStringLiteral("0.0.9")}));
+    EXPECT_EQ(memberNamesInOrder(json, u"changelog"), (QStringList{QStringLiteral("0.1.0"), QStringLiteral("0.1.2"),
+                                                                   QStringLiteral("0.1.1"), QStringLiteral("0.0.9")}));
     EXPECT_TRUE(memberNamesInOrder(json, u"windows").isEmpty());
     EXPECT_TRUE(memberNamesInOrder(json, u"nested").isEmpty());
     EXPECT_TRUE(memberNamesInOrder(R"({"changelog": {}})", u"changelog").isEmpty());
@@ -171,8 +170,8 @@ TEST_F(AboutStateTest, OutcomesOfTheManifest) {
         bool isError;
         std::optional<QString> updateUrl;
     } cases[] = {
-        {"version as a number", manifest(R"({"version": 2})"), QStringLiteral("New version available: 2 (current: 0.1.2)."),
-         false, std::nullopt},
+        {"version as a number", manifest(R"({"version": 2})"),
+         QStringLiteral("New version available: 2 (current: 0.1.2)."), false, std::nullopt},
         {"https link", manifest(R"({"version": "0.1.3", "url": "https://zarvo.example.com/quib-0.1.3.zip"})"),
          QStringLiteral("New version available: 0.1.3 (current: 0.1.2)."), false,
          QStringLiteral("https://zarvo.example.com/quib-0.1.3.zip")},
@@ -188,8 +187,8 @@ TEST_F(AboutStateTest, OutcomesOfTheManifest) {
          QStringLiteral("New version available: 0.1.3 (current: 0.1.2)."), false, std::nullopt},
         {"link to no host", manifest(R"({"version": "0.1.3", "url": "https:///x"})"),
          QStringLiteral("New version available: 0.1.3 (current: 0.1.2)."), false, std::nullopt},
-        {"older with link", manifest(R"({"version": "0.0.9", "url": "https://zarvo.example.com/dl"})"), upToDate,
-         false, std::nullopt},
+        {"older with link", manifest(R"({"version": "0.0.9", "url": "https://zarvo.example.com/dl"})"), upToDate, false,
+         std::nullopt},
         {"null version", manifest(R"({"version": null})"),
          QStringLiteral("Could not check updates: Exception: Missing remote version"), true, std::nullopt},
         {"entry not an object", manifest(R"("0.1.3")"),
@@ -224,12 +223,10 @@ TEST_F(AboutStateTest, HistoryKeepsManifestOrderListsNewestFirstAndSurvivesALate
     EXPECT_EQ(state.statusMessage(),
               QStringLiteral("Could not check updates: Exception: No update entry found for this platform"));
     ASSERT_TRUE(state.changelog());
-    const Changelog inManifestOrder{{QStringLiteral("0.1.0"), QStringLiteral("First")},
-                                    {QStringLiteral("0.1.2"), QStringLiteral("Third")},
-                                    {QStringLiteral("0.1.10"), QStringLiteral("true")},
-                                    {QStringLiteral("0.1.1"), QStringLiteral("2.5")},
-                                    {QStringLiteral("1.0"), QStringLiteral("[\"a\"]")},
-                                    {QStringLiteral("1.0.0"), QStringLiteral("null")}};
+    const Changelog inManifestOrder{
+        {QStringLiteral("0.1.0"), QStringLiteral("First")}, {QStringLiteral("0.1.2"), QStringLiteral("Third")},
+        {QStringLiteral("0.1.10"), QStringLiteral("true")}, {QStringLiteral("0.1.1"), QStringLiteral("2.5")},
+        {QStringLiteral("1.0"), QStringLiteral("[\"a\"]")}, {QStringLiteral("1.0.0"), QStringLiteral("null")}};
     EXPECT_EQ(*state.changelog(), inManifestOrder);
     // 1.0 and 1.0.0 are equal and keep their order.
     const Changelog newestFirst{inManifestOrder[4], inManifestOrder[5], inManifestOrder[2],

@@ -26,7 +26,9 @@ TEST(FakeClock, CancelledAndDestroyedTimersNeverFire) {
     int calls = 0;
     auto cancelled = clock.singleShot(milliseconds(5), [&] { ++calls; });
     cancelled->cancel();
-    { auto dropped = clock.singleShot(milliseconds(5), [&] { ++calls; }); }
+    {
+        auto dropped = clock.singleShot(milliseconds(5), [&] { ++calls; });
+    }
     clock.advanceMillis(10);
     EXPECT_EQ(calls, 0);
 }

@@ -64,16 +64,15 @@ std::vector<zembrix::FrameTiming> oneSlowFrame() {
     return result;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Figures, FpsOverlayText,
-    ::testing::Values(
-        // 62.5 fps rounds half away from zero.
-        TextCase{"Steady16ms", repeated(16'000, 120), "63 fps  avg 16.0 ms  worst 16.0 ms"},
-        // 119 x 16 ms + 50 ms: mean 16.283 ms, 61.4 fps.
-        TextCase{"OneSlowFrame", oneSlowFrame(), "61 fps  avg 16.3 ms  worst 50.0 ms"},
-        TextCase{"MixedFrames", frames({1'000, 3'000}), "500 fps  avg 2.0 ms  worst 3.0 ms"},
-        TextCase{"ZeroLengthFrames", repeated(0, 3), "0 fps  avg 0.0 ms  worst 0.0 ms"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Figures, FpsOverlayText,
+                         ::testing::Values(
+                             // 62.5 fps rounds half away from zero.
+                             TextCase{"Steady16ms", repeated(16'000, 120), "63 fps  avg 16.0 ms  worst 16.0 ms"},
+                             // 119 x 16 ms + 50 ms: mean 16.283 ms, 61.4 fps.
+                             TextCase{"OneSlowFrame", oneSlowFrame(), "61 fps  avg 16.3 ms  worst 50.0 ms"},
+                             TextCase{"MixedFrames", frames({1'000, 3'000}), "500 fps  avg 2.0 ms  worst 3.0 ms"},
+                             TextCase{"ZeroLengthFrames", repeated(0, 3), "0 fps  avg 0.0 ms  worst 0.0 ms"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace quib

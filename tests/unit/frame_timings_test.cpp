@@ -21,7 +21,7 @@ TEST(FrameTimings, DeliversGatheredFramesAsOneBatchToEveryListener) {
     frames.removeListener(b);
     frames.frameFinished({40, 41});
     frames.deliverPending();
-    frames.deliverPending();   // nothing new: nothing delivered
+    frames.deliverPending();  // nothing new: nothing delivered
 
     EXPECT_EQ(batchesA, (std::vector<std::size_t>{2, 1}));
     EXPECT_EQ(batchesB, (std::vector<std::size_t>{2}));

@@ -12,7 +12,8 @@ using Times = std::vector<std::int64_t>;
 // Report times in microseconds from a repeating pattern of intervals.
 Times fromIntervals(const std::vector<std::int64_t>& pattern, int reports) {
     Times times{0};
-    for (int i = 1; i < reports; ++i) times.push_back(times.back() + pattern[static_cast<std::size_t>(i - 1) % pattern.size()]);
+    for (int i = 1; i < reports; ++i)
+        times.push_back(times.back() + pattern[static_cast<std::size_t>(i - 1) % pattern.size()]);
     return times;
 }
 
@@ -111,10 +112,10 @@ TEST(IntervalHistogram, SpansTwiceTheNominalIntervalAndCountsLongerOnesAsOverflo
     const IntervalHistogram histogram = intervalHistogram(intervals, 1000, 40);
     EXPECT_EQ(histogram.binWidthUs, 50);
     EXPECT_EQ(histogram.bins[0], 1);
-    EXPECT_EQ(histogram.bins[19], 1);   // 999
+    EXPECT_EQ(histogram.bins[19], 1);    // 999
     EXPECT_EQ(histogram.bins[20], 203);  // 1000 (202 times), 1001
-    EXPECT_EQ(histogram.bins[39], 1);   // 1999
-    EXPECT_EQ(histogram.overflow, 2);   // 2000 and the gap
+    EXPECT_EQ(histogram.bins[39], 1);    // 1999
+    EXPECT_EQ(histogram.overflow, 2);    // 2000 and the gap
 }
 
 }  // namespace

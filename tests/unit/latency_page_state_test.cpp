@@ -24,13 +24,13 @@ protected:
         audio.setImmediate(true);
         settings.setImmediate(true);
         state = make(&audio, &settings);
-        clock.advanceMillis(100);   // past the warm-up beep
+        clock.advanceMillis(100);  // past the warm-up beep
     }
 
     std::unique_ptr<LatencyPageState> make(zembrix::AudioEngine* withAudio, SettingsStore* withSettings) {
         auto scripted = std::make_unique<ScriptedRandom>();
         random = scripted.get();
-        random->setDefaultInt(0);   // fore-periods of 800 ms unless a test queues others
+        random->setDefaultInt(0);  // fore-periods of 800 ms unless a test queues others
         auto made = std::make_unique<LatencyPageState>(clock, clock, std::move(scripted), withAudio, withSettings);
         made->setOnChanged([this] { ++changes; });
         made->setLeaveScreen([this] {
@@ -129,7 +129,7 @@ TEST_F(LatencyStateTest, ForePeriodRunsFrom800To2500MillisecondsInWholeSteps) {
         random->queueInts({drawn});
         state->cancelSession();
         begin();
-        EXPECT_EQ(random->lastBound(), 1701);   // every whole millisecond from 800 to 2500
+        EXPECT_EQ(random->lastBound(), 1701);  // every whole millisecond from 800 to 2500
         clock.advanceMillis(800 + drawn - 1);
         EXPECT_EQ(state->trialPhase(), TrialPhase::waiting);
         clock.advanceMillis(1);
@@ -155,7 +155,7 @@ TEST_F(LatencyStateTest, VisualOnsetIsTheEndOfTheFrameShowingTheStimulus) {
 TEST_F(LatencyStateTest, InputBeforeTheStimulusFrameEndsIsAFalseStartAndTheLateFrameStampsNothing) {
     select({Variant::visualMouse});
     begin();
-    trial(300'000);   // an earlier onset that must not be measured against
+    trial(300'000);  // an earlier onset that must not be measured against
     const std::int64_t earlierOnset = state->stimulusAtMicros();
     clock.advanceMillis(800);
     ASSERT_EQ(state->trialPhase(), TrialPhase::stimulus);
@@ -178,8 +178,8 @@ TEST_F(LatencyStateTest, PressOneMillisecondBeforeTheStimulusIsAFalseStartRepeat
     state->handleInput();
     EXPECT_EQ(state->trialPhase(), TrialPhase::falseStart);
     EXPECT_EQ(state->trialIndex(), 0);
-    EXPECT_EQ(clock.activeTimerCount(), 1u);   // only the pause: the fore-period is cancelled
-    state->handleInput();                      // presses during "Too soon!" are ignored
+    EXPECT_EQ(clock.activeTimerCount(), 1u);  // only the pause: the fore-period is cancelled
+    state->handleInput();                     // presses during "Too soon!" are ignored
     clock.advanceMillis(999);
     EXPECT_EQ(state->trialPhase(), TrialPhase::falseStart);
     clock.advanceMillis(1);
@@ -222,7 +222,7 @@ TEST_F(LatencyStateTest, FollowUpRunsTheNextTrialThenTheNextVariantThenResults) 
     reachStimulus();
     clock.advanceMillis(210);
     state->handleInput();
-    EXPECT_EQ(state->trialIndex(), 5);   // "Trial 5 / 5" while the fifth result shows
+    EXPECT_EQ(state->trialIndex(), 5);  // "Trial 5 / 5" while the fifth result shows
     clock.advanceMillis(599);
     EXPECT_EQ(state->phase(), AppPhase::running);
     clock.advanceMillis(1);
@@ -244,7 +244,7 @@ TEST_F(LatencyStateTest, RDuringTheThirdTrialOfTheSecondVariantEmptiesOnlyThatVa
     completeVariant({231, 245, 210, 199, 260});
     state->continueFromInterstitial();
     completeVariant({300, 310});
-    clock.advanceMillis(400);   // the third trial's fore-period
+    clock.advanceMillis(400);  // the third trial's fore-period
     EXPECT_TRUE(state->onKey(Qt::Key_R));
     EXPECT_EQ(state->phase(), AppPhase::interstitial);
     EXPECT_EQ(state->variantIndex(), 1);
@@ -293,9 +293,25 @@ TEST_F(LatencyStateTest, SAndResetReturnToIdleFromEveryPhaseButIdle) {
     const Case cases[] = {
         {"interstitial", [&] { state->startSession(); }, false},
         {"fore-period", [&] { begin(); }, false},
-        {"pause", [&] { begin(); reachStimulus(); state->handleInput(); }, false},
-        {"results", [&] { begin(); completeVariant({1, 2, 3, 4, 5}); }, false},
-        {"results, RESET", [&] { begin(); completeVariant({1, 2, 3, 4, 5}); }, true},
+        {"pause",
+         [&] {
+             begin();
+             reachStimulus();
+             state->handleInput();
+         },
+         false},
+        {"results",
+         [&] {
+             begin();
+             completeVariant({1, 2, 3, 4, 5});
+         },
+         false},
+        {"results, RESET",
+         [&] {
+             begin();
+             completeVariant({1, 2, 3, 4, 5});
+         },
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -333,7 +349,7 @@ TEST_F(LatencyStateTest, KeysInIdle) {
 TEST_F(LatencyStateTest, ReactionKeysCountOnlyInKeyboardVariantsAndRepeatsNever) {
     select({Variant::visualKeyboard});
     const int reactionKeys[] = {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter, Qt::Key_Up, Qt::Key_Down,
-                                Qt::Key_Left, Qt::Key_Right, Qt::Key_W, Qt::Key_A, Qt::Key_D};
+                                Qt::Key_Left,  Qt::Key_Right,  Qt::Key_W,     Qt::Key_A,  Qt::Key_D};
     for (int key : reactionKeys) {
         SCOPED_TRACE(key);
         state->cancelSession();
@@ -350,7 +366,7 @@ TEST_F(LatencyStateTest, ReactionKeysCountOnlyInKeyboardVariantsAndRepeatsNever)
     reachStimulus();
     for (int key : {Qt::Key_X, Qt::Key_Q, Qt::Key_Tab, Qt::Key_1}) EXPECT_FALSE(state->onKey(key));
     EXPECT_EQ(state->trialPhase(), TrialPhase::stimulus);
-    state->onPointerPress();   // a click in a keyboard variant
+    state->onPointerPress();  // a click in a keyboard variant
     EXPECT_EQ(state->trialPhase(), TrialPhase::stimulus);
 }
 
@@ -399,7 +415,11 @@ TEST_F(LatencyStateTest, LeavingDuringAForePeriodTheStimulusFrameOrThePauseCause
     const Case cases[] = {
         {"fore-period", [&] { clock.advanceMillis(500); }},
         {"stimulus frame pending", [&] { clock.advanceMillis(800); }},
-        {"pause", [&] { reachStimulus(); state->handleInput(); }},
+        {"pause",
+         [&] {
+             reachStimulus();
+             state->handleInput();
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -437,7 +457,7 @@ TEST_F(LatencyStateTest, AudioStartsWithDefaultsAndPlaysOneQuietWarmUp) {
     EXPECT_EQ(init[0].b, 256);
     const auto create = audio.callsNamed("createWaveformSource");
     ASSERT_EQ(create.size(), 1u);
-    EXPECT_EQ(create[0].a, 0.5);   // scale 0.5, detune 0.0, super-wave off
+    EXPECT_EQ(create[0].a, 0.5);  // scale 0.5, detune 0.0, super-wave off
     EXPECT_EQ(create[0].b, 0.0);
     EXPECT_TRUE(screen->hasBeepSource());
     EXPECT_EQ(audio.sources().begin()->second, 440.0);
@@ -494,9 +514,9 @@ TEST_F(LatencyStateTest, AudioOnsetIsTakenRightAfterThePlayRequestAndTheBeepStop
     ASSERT_EQ(plays.size(), 2u);
     EXPECT_EQ(plays[1].b, 1.0);
     clock.advanceMillis(30);
-    audio.completePending();   // the voice handle arrives 30 ms after the request
+    audio.completePending();  // the voice handle arrives 30 ms after the request
     clock.advanceMillis(119);
-    EXPECT_EQ(audio.callsNamed("stop").size(), 1u);   // only the warm-up's
+    EXPECT_EQ(audio.callsNamed("stop").size(), 1u);  // only the warm-up's
     clock.advanceMillis(1);
     EXPECT_EQ(audio.callsNamed("stop").size(), 2u);
     state->handleInput();
@@ -518,8 +538,10 @@ TEST_F(LatencyStateTest, AnAudioTrialWithoutABeepRecordsNothingAndSaysWhy) {
         {"settings read fails", [](auto&, auto& s) { s.failReadsWith(QStringLiteral("disk I/O error")); }, true,
          Outcome::ok, "No sound: disk I/O error"},
         {"engine cannot start",
-         [](auto& a, auto&) { a.failInitializeWith(zembrix::AudioError{-3, QStringLiteral("no device")}); }, true,
-         Outcome::ok, "No sound: no device"},
+         [](auto& a, auto&) {
+             a.failInitializeWith(zembrix::AudioError{-3, QStringLiteral("no device")});
+         },
+         true, Outcome::ok, "No sound: no device"},
         {"source refused", [](auto& a, auto&) { a.failCreateSource(true); }, true, Outcome::ok,
          "No sound: engine refused the source"},
         {"no engine at all", [](auto&, auto&) {}, false, Outcome::ok, "No sound: no audio engine is available"},
@@ -538,7 +560,7 @@ TEST_F(LatencyStateTest, AnAudioTrialWithoutABeepRecordsNothingAndSaysWhy) {
         engine.setPlayOutcome(c.play);
         select({Variant::visualKeyboard, Variant::audioKeyboard});
         begin();
-        completeVariant({200, 200, 200, 200, 200});   // visual trials do not need sound
+        completeVariant({200, 200, 200, 200, 200});  // visual trials do not need sound
         ASSERT_EQ(state->phase(), AppPhase::interstitial);
         EXPECT_FALSE(state->audioFailure().has_value());
         state->continueFromInterstitial();
@@ -567,20 +589,20 @@ TEST_F(LatencyStateTest, AnAudioTrialWithoutABeepRecordsNothingAndSaysWhy) {
 TEST_F(LatencyStateTest, ABeepDueDuringTheAudioSetUpWaitsForIt) {
     for (const bool engineStarts : {true, false}) {
         SCOPED_TRACE(engineStarts ? "the engine starts" : "the engine fails");
-        FakeAudioEngine slow;   // completions held until released
+        FakeAudioEngine slow;  // completions held until released
         if (!engineStarts) slow.failInitializeWith(zembrix::AudioError{-1, QStringLiteral("device busy")});
         state = make(&slow, &settings);
         select({Variant::audioMouse});
         begin();
         clock.advanceMillis(800);
         EXPECT_EQ(state->trialPhase(), TrialPhase::waiting);
-        state->onPointerPress();   // before any beep: a false start, as in any fore-period
+        state->onPointerPress();  // before any beep: a false start, as in any fore-period
         EXPECT_EQ(state->trialPhase(), TrialPhase::falseStart);
         clock.advanceMillis(1000 + 800);
         clock.advanceMillis(500);
         EXPECT_EQ(state->trialPhase(), TrialPhase::waiting);
 
-        slow.completePending();   // the engine answers; the warm-up's voice is held
+        slow.completePending();  // the engine answers; the warm-up's voice is held
         if (!engineStarts) {
             EXPECT_EQ(state->audioFailure(), QStringLiteral("No sound: device busy"));
             EXPECT_TRUE(slow.callsNamed("play").empty());
@@ -589,7 +611,7 @@ TEST_F(LatencyStateTest, ABeepDueDuringTheAudioSetUpWaitsForIt) {
         }
         ASSERT_EQ(state->trialPhase(), TrialPhase::stimulus);
         EXPECT_EQ(state->stimulusAtMicros(), state->nowMicros());
-        ASSERT_EQ(slow.callsNamed("play").size(), 2u);   // the warm-up, then the beep
+        ASSERT_EQ(slow.callsNamed("play").size(), 2u);  // the warm-up, then the beep
         slow.completePending();
         clock.advanceMillis(180);
         state->onPointerPress();
@@ -626,13 +648,13 @@ TEST_F(LatencyStateTest, AReactionBeforeTheBeepIsConfirmedCountsOnlyIfItPlayed) 
 TEST_F(LatencyStateTest, LeavingMidBeepStopsTheToneAndLateCompletionsAreDropped) {
     select({Variant::audioMouse});
     begin();
-    clock.advanceMillis(800);   // the beep plays; its stop is due in 120 ms
+    clock.advanceMillis(800);  // the beep plays; its stop is due in 120 ms
     ASSERT_EQ(audio.activeVoices().size(), 1u);
     state->dispose();
     EXPECT_TRUE(audio.activeVoices().empty());
     EXPECT_EQ(clock.activeTimerCount(), 0u);
 
-    testing::FakeSettingsStore slow;   // a read that completes after the screen has gone
+    testing::FakeSettingsStore slow;  // a read that completes after the screen has gone
     FakeAudioEngine engine;
     auto late = make(&engine, &slow);
     late.reset();

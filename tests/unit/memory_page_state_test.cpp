@@ -208,8 +208,7 @@ TEST(MemoryProgression, StallLimitForcesGrowthOnEveryDifficulty) {
         const LengthProgress beforeLimit{1, 1, 0.0, c.stallLimit - 2};
         const LengthProgress atLimit{1, 1, 0.0, c.stallLimit - 1};
 
-        const LengthProgress stalled =
-            advanceAfterPassedRound(c.difficulty, beforeLimit, 0.0, kNoExtraGrowth);
+        const LengthProgress stalled = advanceAfterPassedRound(c.difficulty, beforeLimit, 0.0, kNoExtraGrowth);
         EXPECT_EQ(stalled.sequenceLength, 1);
         EXPECT_EQ(stalled.roundsSinceGrowth, c.stallLimit - 1);
 
@@ -251,9 +250,9 @@ TEST(MemoryProgression, LengthIsAtLeastLevelOverDivisor) {
         std::int64_t levelBefore;
         std::int64_t expectedLength;
     };
-    for (const Case& c : {Case{MemoryDifficulty::hard, 8, 1}, Case{MemoryDifficulty::hard, 9, 2},
-                          Case{MemoryDifficulty::easy, 18, 1}, Case{MemoryDifficulty::easy, 19, 2},
-                          Case{MemoryDifficulty::medium, 13, 2}}) {
+    for (const Case& c :
+         {Case{MemoryDifficulty::hard, 8, 1}, Case{MemoryDifficulty::hard, 9, 2}, Case{MemoryDifficulty::easy, 18, 1},
+          Case{MemoryDifficulty::easy, 19, 2}, Case{MemoryDifficulty::medium, 13, 2}}) {
         SCOPED_TRACE(c.levelBefore);
         const LengthProgress next =
             advanceAfterPassedRound(c.difficulty, {c.levelBefore, 1, 0.0, 0}, 0.0, kNoExtraGrowth);
@@ -334,9 +333,8 @@ TEST(MemoryPrecisionScore, OneAtTheCentreZeroAtACorner) {
     struct Case {
         double x, y, width, height, score;
     };
-    for (const Case& c :
-         {Case{50, 50, 100, 100, 1.0}, Case{0, 0, 100, 100, 0.0}, Case{100, 100, 100, 100, 0.0},
-          Case{25, 25, 100, 100, 0.5}, Case{60, 20, 120, 40, 1.0}, Case{0, 0, 0, 0, 0.0}}) {
+    for (const Case& c : {Case{50, 50, 100, 100, 1.0}, Case{0, 0, 100, 100, 0.0}, Case{100, 100, 100, 100, 0.0},
+                          Case{25, 25, 100, 100, 0.5}, Case{60, 20, 120, 40, 1.0}, Case{0, 0, 0, 0, 0.0}}) {
         EXPECT_NEAR(RunningViewState::precisionScore(c.x, c.y, c.width, c.height), c.score, 1e-12)
             << c.x << "," << c.y << " in " << c.width << "x" << c.height;
     }

@@ -175,7 +175,7 @@ TEST(StandardCodec, DecodingAllocatesInProportionToTheInput) {
 TEST(StandardCodec, RefusesMoreValuesThanAMessageMayHold) {
     const auto flatList = [](std::size_t count) {
         ByteBuffer bytes{7};
-        for (auto v = static_cast<std::uint32_t>(count); ; v >>= 7) {
+        for (auto v = static_cast<std::uint32_t>(count);; v >>= 7) {
             bytes.push_back(static_cast<std::uint8_t>(v >= 0x80 ? (v & 0x7F) | 0x80 : v));
             if (v < 0x80) break;
         }
@@ -209,7 +209,7 @@ TEST_F(MessageBusTest, MessagesAndRepliesRunFromTheEventLoopInSendOrder) {
     for (int i = 0; i < 6; ++i) {
         app.invokeMethod("m" + std::to_string(i), std::int32_t{i}, nullptr, [&replies](MethodResponse response) {
             replies.push_back(response.value.is<std::string>() ? *response.value.getIf<std::string>()
-                                                              : std::to_string(*response.value.getIf<std::int32_t>()));
+                                                               : std::to_string(*response.value.getIf<std::int32_t>()));
         });
     }
     EXPECT_TRUE(handled.empty()) << "delivered before the event loop ran";
@@ -260,9 +260,8 @@ TEST_F(MessageBusTest, AnswersNoHandlerNotImplementedAndErrorsDistinctly) {
 
 TEST_F(MessageBusTest, ReplyIsDroppedWhenItsContextIsGone) {
     MethodChannel platform(bus.platformSide(), QStringLiteral("c"));
-    platform.setMethodCallHandler([](const MethodCall&, MethodChannel::Respond respond) {
-        respond(MethodResponse::success());
-    });
+    platform.setMethodCallHandler(
+        [](const MethodCall&, MethodChannel::Respond respond) { respond(MethodResponse::success()); });
     int replies = 0;
     auto context = std::make_unique<QObject>();
     MethodChannel(bus.appSide(), QStringLiteral("c")).invokeMethod("m", {}, context.get(), [&](MethodResponse) {
@@ -315,7 +314,7 @@ TEST_F(MessageBusTest, EventChannelDeliversEventsUntilCancelled) {
     EXPECT_EQ(errors, std::vector<std::string>{"stream failed"});
 
     subscription->cancel();
-    subscription->cancel();  // sends "cancel" once
+    subscription->cancel();                                    // sends "cancel" once
     stream.sinks[0]->success(EncodableList{std::int32_t{3}});  // a released listener sends nothing
     deliver();
     EXPECT_EQ(stream.log, (std::vector<std::string>{"listen", "cancel"}));

@@ -24,7 +24,8 @@ TEST(PollingStats, ComputesTheRatesOfActiveWindows) {
         PollingStats expected;
     };
     Times boundaries;
-    for (std::int64_t t : {95, 96, 97, 98, 99, 100, 101, 102, 103, 104, 195, 196, 197, 198, 199, 200, 201, 202, 203, 204})
+    for (std::int64_t t :
+         {95, 96, 97, 98, 99, 100, 101, 102, 103, 104, 195, 196, 197, 198, 199, 200, 201, 202, 203, 204})
         boundaries.push_back(t);
     Times interleaved = windows({5, 5, 5});
     std::swap(interleaved[4], interleaved[5]);  // a time slightly below the one before it
@@ -53,7 +54,7 @@ TEST(PollingStats, ComputesTheRatesOfActiveWindows) {
 
 TEST(PollingStats, SnapsToTheNearestStandardRateWithTiesGoingUp) {
     const std::vector<std::pair<double, int>> cases = {
-        {0.0, 125},     {187.4, 125},   {187.5, 250},  {700.0, 500},   {750.0, 1000},
+        {0.0, 125},     {187.4, 125},   {187.5, 250},   {700.0, 500},   {750.0, 1000},
         {1000.0, 1000}, {1500.0, 2000}, {3000.0, 4000}, {6000.0, 8000}, {100000.0, 8000},
     };
     for (const auto& [hz, expected] : cases) EXPECT_EQ(snapToStandard(hz), expected) << hz;

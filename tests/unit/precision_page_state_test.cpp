@@ -15,8 +15,8 @@
 namespace quib::precision {
 
 void PrintTo(const MetricCard& card, std::ostream* out) {
-    *out << card.label.toStdString() << " = " << card.value.toStdString() << " (tone "
-         << static_cast<int>(card.tone) << ")";
+    *out << card.label.toStdString() << " = " << card.value.toStdString() << " (tone " << static_cast<int>(card.tone)
+         << ")";
 }
 
 namespace {
@@ -354,14 +354,11 @@ TEST_F(PrecisionStateTest, KeysByPhase) {
         {"Space in setup", PrecisionPhase::setup, Qt::Key_Space, false, false, PrecisionPhase::setup, false},
         {"R in running", PrecisionPhase::running, Qt::Key_R, false, true, PrecisionPhase::running, true},
         {"S in running", PrecisionPhase::running, Qt::Key_S, false, true, PrecisionPhase::setup, false},
-        {"R repeat in running", PrecisionPhase::running, Qt::Key_R, true, false, PrecisionPhase::running,
-         false},
+        {"R repeat in running", PrecisionPhase::running, Qt::Key_R, true, false, PrecisionPhase::running, false},
         {"R in results", PrecisionPhase::results, Qt::Key_R, false, true, PrecisionPhase::running, true},
         {"S in results", PrecisionPhase::results, Qt::Key_S, false, true, PrecisionPhase::setup, false},
-        {"S repeat in results", PrecisionPhase::results, Qt::Key_S, true, false, PrecisionPhase::results,
-         false},
-        {"Enter in results", PrecisionPhase::results, Qt::Key_Return, false, false, PrecisionPhase::results,
-         false},
+        {"S repeat in results", PrecisionPhase::results, Qt::Key_S, true, false, PrecisionPhase::results, false},
+        {"Enter in results", PrecisionPhase::results, Qt::Key_Return, false, false, PrecisionPhase::results, false},
     };
     state->setDurationSeconds(10);
     for (const auto& c : cases) {

@@ -52,7 +52,8 @@ protected:
 
     std::shared_ptr<FakeRawMouseSystem> system = std::make_shared<FakeRawMouseSystem>();
     zembrix::MessageBus bus;
-    std::unique_ptr<RawMouseCapture> capture = std::make_unique<RawMouseCapture>(std::make_unique<FakeRawMouseOs>(system));
+    std::unique_ptr<RawMouseCapture> capture =
+        std::make_unique<RawMouseCapture>(std::make_unique<FakeRawMouseOs>(system));
     std::unique_ptr<RawMouseChannels> channels = std::make_unique<RawMouseChannels>(bus.platformSide(), *capture);
     zembrix::MethodChannel methods{bus.appSide(), QStringLiteral("quib/raw_mouse")};
     zembrix::EventChannel events{bus.appSide(), QStringLiteral("quib/raw_mouse_events")};
@@ -66,12 +67,13 @@ TEST_F(RawMouseCaptureTest, AnswersTheMethodsOfTheRawMouseChannel) {
     EXPECT_EQ(supported.value, EncodableValue(EncodableMap{{"supported", true}}));
 
     system->support = {false, "XInput 2.2 not available", "The X server offers XInput 2.0"};
-    EXPECT_EQ(call("isSupported").value, EncodableValue(EncodableMap{{"supported", false},
-                                                                     {"reason", std::string("XInput 2.2 not available")},
-                                                                     {"detail", std::string("The X server offers XInput 2.0")}}));
+    EXPECT_EQ(call("isSupported").value,
+              EncodableValue(EncodableMap{{"supported", false},
+                                          {"reason", std::string("XInput 2.2 not available")},
+                                          {"detail", std::string("The X server offers XInput 2.0")}}));
     system->support.detail.clear();
-    EXPECT_EQ(call("isSupported").value, EncodableValue(EncodableMap{{"supported", false},
-                                                                     {"reason", std::string("XInput 2.2 not available")}}));
+    EXPECT_EQ(call("isSupported").value,
+              EncodableValue(EncodableMap{{"supported", false}, {"reason", std::string("XInput 2.2 not available")}}));
 
     for (const char* method : {"startCapture", "stopCapture", "stopCapture"}) {
         const MethodResponse response = call(method);
@@ -84,8 +86,8 @@ TEST_F(RawMouseCaptureTest, AnswersTheMethodsOfTheRawMouseChannel) {
 TEST_F(RawMouseCaptureTest, StartsAndStopsTheSystemSideInOrder) {
     call("startCapture");
     EXPECT_TRUE(capture->isCapturing());
-    EXPECT_EQ(system->calls,
-              (std::vector<std::string>{"register", "readParams", "record", "accelerationOff", "beginPeriod", "startTimer"}));
+    EXPECT_EQ(system->calls, (std::vector<std::string>{"register", "readParams", "record", "accelerationOff",
+                                                       "beginPeriod", "startTimer"}));
     EXPECT_EQ(system->record, (MouseParams{{6, 10, 1}}));
     EXPECT_EQ(system->mouseParams, (MouseParams{{0, 0, 0}}));
 
@@ -177,8 +179,8 @@ TEST_F(RawMouseCaptureTest, CountsStayPendingAfterCancelUntilTheNextStartClearsT
 }
 
 TEST_F(RawMouseCaptureTest, CancelWithoutListenerIsAnError) {
-    bus.appSide().send(QStringLiteral("quib/raw_mouse_events"),
-                       zembrix::codec::encodeMethodCall({"cancel", {}}), [&](zembrix::SendOutcome outcome) {
+    bus.appSide().send(QStringLiteral("quib/raw_mouse_events"), zembrix::codec::encodeMethodCall({"cancel", {}}),
+                       [&](zembrix::SendOutcome outcome) {
                            const MethodResponse response = zembrix::codec::decodeEnvelope(outcome.reply);
                            EXPECT_EQ(response.kind, MethodResponse::Kind::error);
                            EXPECT_EQ(response.error.code, "error");
@@ -224,9 +226,7 @@ TEST(RawMouseCaptureRecovery, StartRestoresWhatADeadCaptureLeftChanged) {
         system->mouseParams = MouseParams{{0, 0, 0}};
         if (owner != Owner::none) system->record = MouseParams{{3, 2, 4}};
         system->recordOwner = owner;
-        {
-            RawMouseCapture capture(std::make_unique<FakeRawMouseOs>(system));
-        }
+        { RawMouseCapture capture(std::make_unique<FakeRawMouseOs>(system)); }
         if (owner == Owner::otherDead) {
             EXPECT_EQ(system->writes, (std::vector<MouseParams>{{{3, 2, 4}}}));
             EXPECT_FALSE(system->record);
@@ -282,8 +282,9 @@ TEST_F(RawMouseCaptureTest, FailedParameterReadChangesNothingAndSaysWhy) {
     EXPECT_EQ(std::count(system->calls.begin(), system->calls.end(), "accelerationOff"), 0);
     EXPECT_FALSE(system->record);
     ASSERT_EQ(system->consoleLines.size(), 1u);
-    EXPECT_EQ(system->consoleLines[0], "Raw mouse capture: pointer acceleration left as it is: cannot read the "
-                                       "current pointer settings (the server refused)");
+    EXPECT_EQ(system->consoleLines[0],
+              "Raw mouse capture: pointer acceleration left as it is: cannot read the "
+              "current pointer settings (the server refused)");
     call("stopCapture");
     EXPECT_TRUE(system->writes.empty());
 }
@@ -342,7 +343,8 @@ TEST(RawMouseDeviceLine, DescribesEachKindOfDeviceAnswer) {
          "[QUIB] RAW device: \\\\?\\HID#VID_046D&PID_C08B#7&1a2b | RIM_TYPEMOUSE\n"},
         {{Outcome::described, std::string("Logitech G Pro") + '\0', 0, 0, 0, 0, 0},
          "[QUIB] RAW device: Logitech G Pro | RIM_TYPEMOUSE\n"},
-        {{Outcome::described, "pad", 2, 0x46d, 0xc08b, 1, 5}, "[QUIB] RAW device: pad | HID vid=046d pid=c08b usagePage=1 usage=5\n"},
+        {{Outcome::described, "pad", 2, 0x46d, 0xc08b, 1, 5},
+         "[QUIB] RAW device: pad | HID vid=046d pid=c08b usagePage=1 usage=5\n"},
         {{Outcome::described, "kbd", 1, 0, 0, 0, 0}, "[QUIB] RAW device: kbd | type=1\n"},
         {{Outcome::noName, "", 0, 0, 0, 0, 0}, "[QUIB] RAW device: unknown (no name)\n"},
         {{Outcome::nameFailed, "", 0, 0, 0, 0, 0}, "[QUIB] RAW device: unknown (name failed)\n"},
@@ -352,9 +354,9 @@ TEST(RawMouseDeviceLine, DescribesEachKindOfDeviceAnswer) {
 
     // Names come from the system (a device can call itself anything): control
     // characters, C0, DEL and C1, never reach the log as they are.
-    EXPECT_EQ(RawMouseCapture::deviceLine({Outcome::described, "evil\x1b[2J\rname\x7f\xc2\x9bx\xc3\xa9\n", 0, 0, 0,
-                                           0, 0}),
-              "[QUIB] RAW device: evil?[2J?name??x\xc3\xa9? | RIM_TYPEMOUSE\n");
+    EXPECT_EQ(
+        RawMouseCapture::deviceLine({Outcome::described, "evil\x1b[2J\rname\x7f\xc2\x9bx\xc3\xa9\n", 0, 0, 0, 0, 0}),
+        "[QUIB] RAW device: evil?[2J?name??x\xc3\xa9? | RIM_TYPEMOUSE\n");
 
     const std::string longLine =
         RawMouseCapture::deviceLine({Outcome::described, std::string(600, 'n'), 0, 0, 0, 0, 0});

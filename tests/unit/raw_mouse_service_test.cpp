@@ -30,7 +30,8 @@ protected:
 
     std::unique_ptr<PollingEventSource> resolve(PollingMode mode) {
         std::unique_ptr<PollingEventSource> result;
-        service.resolveSource(mode, &asker, [&result](std::unique_ptr<PollingEventSource> s) { result = std::move(s); });
+        service.resolveSource(mode, &asker,
+                              [&result](std::unique_ptr<PollingEventSource> s) { result = std::move(s); });
         testing::deliverMessages();
         return result;
     }
@@ -67,8 +68,7 @@ TEST_F(RawMouseServiceTest, TurnsEveryProbeOutcomeIntoACapability) {
          MethodResponse::success(EncodableMap{
              {"supported", false}, {"reason", "Wayland session"s}, {"detail", "XWayland sends no raw events"s}}),
          unavailable("Wayland session", QStringLiteral("XWayland sends no raw events"))},
-        {"false with detail only",
-         MethodResponse::success(EncodableMap{{"supported", false}, {"detail", "more"s}}),
+        {"false with detail only", MethodResponse::success(EncodableMap{{"supported", false}, {"detail", "more"s}}),
          unavailable("Not supported", QStringLiteral("more"))},
         {"non-boolean supported", MethodResponse::success(EncodableMap{{"supported", "yes"s}}),
          unavailable("Unexpected reply to isSupported: \"supported\" is a text, not a boolean")},

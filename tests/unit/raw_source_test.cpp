@@ -64,7 +64,11 @@ TEST(RawEventSourceSpreading, AppendsToWhatIsAlreadyThere) {
 TEST(RawEventSourceSpreading, MicrosecondTimesAreSpreadTheSameWayWithoutRounding) {
     const std::vector<SpreadCase> cases = {
         // two reports of one 10 ms period are put 5 ms apart
-        {"steady periods", {2, 2, 0, 0, 1}, 1'000'000, 1'050'000, {1'000'000, 1'005'000, 1'010'000, 1'015'000, 1'040'000}},
+        {"steady periods",
+         {2, 2, 0, 0, 1},
+         1'000'000,
+         1'050'000,
+         {1'000'000, 1'005'000, 1'010'000, 1'015'000, 1'040'000}},
         // slot 3333.33: the millisecond spreading would put these at whole milliseconds
         {"slot of a third", {1, 1, 1}, 0, 10'000, {0, 3333, 6667}},
         {"microsecond times", {250000, 260123}, 0, 50'000, {250000, 260123}},
@@ -179,9 +183,12 @@ TEST_F(RawEventSourceTest, DroppingASourceStopsOnlyACaptureItStarted) {
     };
     const std::vector<Case> cases = {
         {"never started", [](RawEventSource&) {}, {}},
-        {"started", [](RawEventSource& s) { s.start({}); },
-         {"startCapture", "listen", "cancel", "stopCapture"}},
-        {"started and stopped", [](RawEventSource& s) { s.start({}); s.stop(); },
+        {"started", [](RawEventSource& s) { s.start({}); }, {"startCapture", "listen", "cancel", "stopCapture"}},
+        {"started and stopped",
+         [](RawEventSource& s) {
+             s.start({});
+             s.stop();
+         },
          {"startCapture", "listen", "cancel", "stopCapture"}},
     };
     for (const Case& c : cases) {

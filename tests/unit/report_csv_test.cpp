@@ -13,11 +13,10 @@ namespace {
 
 TEST(ReportCsv, OneRowPerReportAfterTheHeader) {
     const std::vector<std::int64_t> timesUs{120, 1120, 2125};
-    EXPECT_EQ(reportCsv(timesUs, QStringLiteral("Raw")),
-              QByteArray("index,time_us,interval_us,source\n"
-                         "0,120,,Raw\n"
-                         "1,1120,1000,Raw\n"
-                         "2,2125,1005,Raw\n"));
+    EXPECT_EQ(reportCsv(timesUs, QStringLiteral("Raw")), QByteArray("index,time_us,interval_us,source\n"
+                                                                    "0,120,,Raw\n"
+                                                                    "1,1120,1000,Raw\n"
+                                                                    "2,2125,1005,Raw\n"));
     EXPECT_EQ(reportCsv({}, QStringLiteral("Raw")), QByteArray("index,time_us,interval_us,source\n"));
     // A device name with a comma stays one field.
     EXPECT_EQ(reportCsv(std::vector<std::int64_t>{5}, QStringLiteral("Logitech, \"G\" mouse")),

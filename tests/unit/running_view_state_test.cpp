@@ -38,8 +38,10 @@ protected:
     RunningViewStateTest() { testing::ensureCoreApplication(); }
 
     std::unique_ptr<RunningViewState> makeState(PollingMode mode, int seconds = 5) {
-        RunningViewConfig config{seconds, mode, QString(), [this](RunRecording run) { finished.push_back(run.timestamps); }};
-        auto state = std::make_unique<RunningViewState>(std::move(config), clock, clock, service, [this] { ++redraws; });
+        RunningViewConfig config{seconds, mode, QString(),
+                                 [this](RunRecording run) { finished.push_back(run.timestamps); }};
+        auto state =
+            std::make_unique<RunningViewState>(std::move(config), clock, clock, service, [this] { ++redraws; });
         testing::deliverMessages();
         return state;
     }

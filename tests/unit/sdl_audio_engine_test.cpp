@@ -88,7 +88,7 @@ TEST_F(SdlAudioEngineTest, ABeepThroughTheDiskDriverIsA440HzToneOfHalfAmplitudeT
         const int stoppedAt = buffers;
         // The stop lands in the next buffer; two more carry nothing but silence.
         ASSERT_TRUE(processEventsUntil([&] { return buffers >= stoppedAt + 3; }));
-    }   // closing the device finishes the file
+    }  // closing the device finishes the file
 
     QFile file(output);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -149,7 +149,7 @@ TEST_F(SdlAudioEngineTest, ShutdownReleasesSourcesAndAFullVoiceTableIsNotAFailur
 TEST_F(SdlAudioEngineTest, NoUsableDeviceFailsWithAReadableError) {
     qputenv("PULSE_SERVER", "unix:/nonexistent/quib-test/pulse.sock");
     struct Case {
-        const char* driver;   // null: SDL's default choice
+        const char* driver;  // null: SDL's default choice
     };
     for (const Case c : {Case{"pulseaudio"}, Case{nullptr}}) {
         SCOPED_TRACE(c.driver ? c.driver : "default driver");
@@ -222,10 +222,12 @@ TEST_F(SdlAudioEngineTest, AbsurdParametersAreRefusedWithAReadableError) {
         SCOPED_TRACE(level);
         AudioError refused;
         EXPECT_FALSE(engine.createWaveformSource(Waveform::sine, false, level, kNaN, &refused));
-        EXPECT_TRUE(refused.text().startsWith(QStringLiteral("Unusable waveform scale"))) << refused.text().toStdString();
+        EXPECT_TRUE(refused.text().startsWith(QStringLiteral("Unusable waveform scale")))
+            << refused.text().toStdString();
         const PlayResult played = play(engine, *good, level);
         EXPECT_EQ(played.outcome, PlayResult::Outcome::failed);
-        EXPECT_TRUE(played.error.text().startsWith(QStringLiteral("Unusable volume"))) << played.error.text().toStdString();
+        EXPECT_TRUE(played.error.text().startsWith(QStringLiteral("Unusable volume")))
+            << played.error.text().toStdString();
     }
     // Calls with no error channel take absurd values without harm.
     for (const double frequency : {kNaN, kInf, -kInf, -440.0, 1e308}) engine.setWaveformFrequency(*good, frequency);
@@ -256,10 +258,10 @@ TEST_F(SdlAudioEngineTest, ARemovedDeviceIsNoticedAndReported) {
         event.type = SDL_AUDIODEVICEREMOVED;
         event.adevice.which = device;
         event.adevice.iscapture = 0;
-        std::thread pusher([&event] { SDL_PushEvent(&event); });   // as SDL's device thread does
+        std::thread pusher([&event] { SDL_PushEvent(&event); });  // as SDL's device thread does
         pusher.join();
     };
-    removal(engine.deviceInfo()->deviceId + 1000);   // another device: nothing happens
+    removal(engine.deviceInfo()->deviceId + 1000);  // another device: nothing happens
     processEventsFor(50);
     EXPECT_TRUE(engine.isInitialized());
     EXPECT_TRUE(heard.empty());
@@ -290,10 +292,11 @@ TEST_F(SdlAudioEngineTest, ASoundServerThatGoesAwayIsNoticed) {
     environment.insert(QStringLiteral("HOME"), m_temp.path());
     server.setProcessEnvironment(environment);
     server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    server.start(pulseaudio, {QStringLiteral("--daemonize=no"), QStringLiteral("--system=false"),
-                              QStringLiteral("--exit-idle-time=-1"), QStringLiteral("-n"),
-                              QStringLiteral("--load=module-null-sink sink_name=quib_test rate=48000"),
-                              QStringLiteral("--load=module-native-protocol-unix socket=%1 auth-anonymous=1").arg(socket)});
+    server.start(
+        pulseaudio,
+        {QStringLiteral("--daemonize=no"), QStringLiteral("--system=false"), QStringLiteral("--exit-idle-time=-1"),
+         QStringLiteral("-n"), QStringLiteral("--load=module-null-sink sink_name=quib_test rate=48000"),
+         QStringLiteral("--load=module-native-protocol-unix socket=%1 auth-anonymous=1").arg(socket)});
     if (!server.waitForStarted() || !processEventsUntil([&] { return QFile::exists(socket); }, 10000)) {
         GTEST_SKIP() << "a private PulseAudio server did not start";
     }

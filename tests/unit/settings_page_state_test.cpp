@@ -26,7 +26,12 @@ TEST(SettingsPageState, EveryActionAndEveryOutcomeNotifiesOnce) {
         {"sample rate chosen", [&] { state.onSampleRateChanged(44100); }, false},
         {"buffer size chosen while applying", [&] { state.onBufferSizeChanged(512); }, false},
         {"both stores done", [&] { store.completePending(); }, false},
-        {"first engine start done, second change starts", [&] { audio.completePending(); store.completePending(); }, false},
+        {"first engine start done, second change starts",
+         [&] {
+             audio.completePending();
+             store.completePending();
+         },
+         false},
         {"second engine start done", [&] { audio.completePending(); }, true},
     };
     const int expected[] = {0, 1, 1, 1, 0, 0, 1};
@@ -38,7 +43,7 @@ TEST(SettingsPageState, EveryActionAndEveryOutcomeNotifiesOnce) {
         EXPECT_EQ(state.statusMessage().has_value(), steps[i].statusShown);
     }
     EXPECT_EQ(state.statusMessage(), SettingsPageState::reinitializedText(44100, 512));
-    state.onSampleRateChanged(44100);   // already chosen: nothing happens
+    state.onSampleRateChanged(44100);  // already chosen: nothing happens
     EXPECT_EQ(notifications, 1);
 }
 

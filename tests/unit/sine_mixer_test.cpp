@@ -52,7 +52,7 @@ TEST_F(SineMixerTest, PlaysA440HzSineAtScaleTimesVolume) {
     const std::vector<float> tone = render(kRate / 2);
     EXPECT_NEAR(zeroCrossingFrequency(tone, kRate), 440.0, 0.05);
     EXPECT_NEAR(peak(tone), 0.5, 1e-3);
-    EXPECT_EQ(tone.front(), 0.0f);   // starts at the zero of its first ramp
+    EXPECT_EQ(tone.front(), 0.0f);  // starts at the zero of its first ramp
 
     m_mixer.reset(kRate);
     beepSource(2);
@@ -118,12 +118,12 @@ TEST_F(SineMixerTest, AFullVoiceTableTakesOverOnlyVoicesThatAreFadingOut) {
         m_mixer.submit({Kind::play, 1, voice, 0.01});
     }
     render(10);
-    EXPECT_EQ(m_mixer.soundingVoices(), SineMixer::kVoiceSlots);   // the extra play found no slot
+    EXPECT_EQ(m_mixer.soundingVoices(), SineMixer::kVoiceSlots);  // the extra play found no slot
     m_mixer.submit({Kind::stop, 0, 1, 0.0});
     m_mixer.submit({Kind::play, 1, 100, 0.01});
     render(1);
     EXPECT_EQ(m_mixer.soundingVoices(), SineMixer::kVoiceSlots);
-    m_mixer.submit({Kind::stop, 0, 100, 0.0});   // the new voice took the fading slot and answers to its handle
+    m_mixer.submit({Kind::stop, 0, 100, 0.0});  // the new voice took the fading slot and answers to its handle
     render(m_mixer.rampFrames() + 2);
     EXPECT_EQ(m_mixer.soundingVoices(), SineMixer::kVoiceSlots - 1);
 }
@@ -138,7 +138,7 @@ TEST_F(SineMixerTest, NaNAndInfinityNeverReachASample) {
         double scale;
         double frequency;
         double volume;
-        double retuneTo;   // a later frequency change while it sounds
+        double retuneTo;  // a later frequency change while it sounds
     };
     const Case cases[] = {
         {"NaN scale", kNaN, 440.0, 1.0, 440.0},
@@ -153,7 +153,7 @@ TEST_F(SineMixerTest, NaNAndInfinityNeverReachASample) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         m_mixer.reset(kRate);
-        beepSource(1, 1000.0, 0.25);   // a sound voice beside it
+        beepSource(1, 1000.0, 0.25);  // a sound voice beside it
         m_mixer.submit({Kind::play, 1, 10, 1.0});
         ASSERT_TRUE(m_mixer.submit({Kind::createSource, 2, 0, c.scale}));
         ASSERT_TRUE(m_mixer.submit({Kind::setFrequency, 2, 0, c.frequency}));
@@ -162,7 +162,8 @@ TEST_F(SineMixerTest, NaNAndInfinityNeverReachASample) {
         m_mixer.submit({Kind::setFrequency, 2, 0, c.retuneTo});
         const std::vector<float> later = render(48000);
         out.insert(out.end(), later.begin(), later.end());
-        const auto bad = std::find_if(out.begin(), out.end(), [](float s) { return !std::isfinite(s) || std::abs(s) > 1.0f; });
+        const auto bad =
+            std::find_if(out.begin(), out.end(), [](float s) { return !std::isfinite(s) || std::abs(s) > 1.0f; });
         ASSERT_EQ(bad, out.end()) << "sample " << (bad - out.begin()) << " is " << *bad;
         // The absurd voice sounds nothing, or a tone within full scale; the sound one goes on.
         EXPECT_GT(peak({later.begin(), later.end()}), 0.2f);
@@ -176,7 +177,7 @@ TEST(SpscQueueTest, KeepsOrderAcrossWrapAroundAndRefusesWhenFull) {
     int expected = 0;
     for (int round = 0; round < 5; ++round) {
         while (queue.push(next)) ++next;
-        EXPECT_EQ(next - expected, 7);   // full after seven
+        EXPECT_EQ(next - expected, 7);  // full after seven
         for (int i = 0; i < 4; ++i) EXPECT_EQ(queue.pop(), expected++);
     }
     while (auto value = queue.pop()) EXPECT_EQ(*value, expected++);

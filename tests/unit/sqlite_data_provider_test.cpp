@@ -145,8 +145,13 @@ TEST_F(SqliteDataProviderTest, RewritingAKeyKeepsItsOneRowAndId) {
 }
 
 TEST_F(SqliteDataProviderTest, ReadsConvertTheStoredTextToTheRequestedType) {
-    prepareDatabase({{"true-text", "true"}, {"one", "1"}, {"rate", "48000"}, {"negative", "-12"}, {"real", "2.5"},
-                     {"word", "hello"}, {"not-a-number", "abc"}},
+    prepareDatabase({{"true-text", "true"},
+                     {"one", "1"},
+                     {"rate", "48000"},
+                     {"negative", "-12"},
+                     {"real", "2.5"},
+                     {"word", "hello"},
+                     {"not-a-number", "abc"}},
                     1);
     auto provider = makeProvider();
     struct Case {
@@ -248,7 +253,7 @@ TEST_F(SqliteDataProviderTest, AnythingARequestThrowsBecomesAReadableError) {
     std::atomic<int> calls{0};
     auto provider = std::make_unique<SQLiteDataProvider>(SQLiteDataProvider::Options{
         [this, &calls]() -> QString {
-            if (++calls <= 2) throw 42;   // the provider's own open, then the first read
+            if (++calls <= 2) throw 42;  // the provider's own open, then the first read
             return m_directory;
         },
         {},
@@ -294,7 +299,7 @@ TEST_F(SqliteDataProviderTest, AWriteMadeJustBeforeTheApplicationQuitsIsOnDisk) 
     auto lock = std::make_unique<SQLite::Transaction>(other, SQLite::TransactionBehavior::IMMEDIATE);
     std::thread releaser([&lock] {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        lock.reset();   // rolls back: the lock goes
+        lock.reset();  // rolls back: the lock goes
     });
     QTimer::singleShot(0, [&] {
         provider->setSettings(kAudioSampleRateKey, std::int64_t{22050}, nullptr, {});
@@ -390,12 +395,12 @@ std::optional<std::string> damageHeader(const QString& path, std::unique_ptr<Und
 
 struct StoreFault {
     const char* name;
-    bool ownFileSystem;   // the data directory lies on a small tmpfs of its own
+    bool ownFileSystem;  // the data directory lies on a small tmpfs of its own
     // Sets the fault up around a file that already holds audio-sample-rate = 44100.
     std::function<std::optional<std::string>(const QString& directory, const QString& file, std::unique_ptr<Undo>&)>
         arrange;
-    bool readSucceeds;        // the stored value can still be read under the fault
-    const char* writeError;   // a phrase of the error a write ends in
+    bool readSucceeds;       // the stored value can still be read under the fault
+    const char* writeError;  // a phrase of the error a write ends in
 };
 
 class StoreFaultTest : public SqliteDataProviderTest, public ::testing::WithParamInterface<StoreFault> {};
@@ -431,7 +436,7 @@ TEST_P(StoreFaultTest, IsReportedAndLosesNothing) {
         ASSERT_TRUE(failed.has_value()) << "a write under the fault was reported as done";
         EXPECT_TRUE(failed->contains(QString::fromLatin1(fault.writeError))) << failed->toStdString();
         std::printf("      %s: %s\n", fault.name, failed->toUtf8().constData());
-    }   // the provider goes, then the fault is lifted
+    }  // the provider goes, then the fault is lifted
 
     auto next = makeProvider();
     const SettingRead kept = read(*next, kAudioSampleRateKey);

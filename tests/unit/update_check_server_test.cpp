@@ -114,9 +114,10 @@ TEST_F(UpdateCheckServerTest, HistoryIsListedWhenThePlatformEntryIsMissing) {
 }
 
 TEST_F(UpdateCheckServerTest, ABodyWithoutCharsetIsReadAsLatin1) {
-    QJsonObject route{{QStringLiteral("headers"), QJsonObject{{QStringLiteral("Content-Type"), QStringLiteral("text/plain")}}},
-                      {QStringLiteral("body_latin1"),
-                       QString::fromUtf8(manifest(R"({"version": "0.1.2"})", R"("changelog": {"0.1.2": "Café ½"},)"))}};
+    QJsonObject route{
+        {QStringLiteral("headers"), QJsonObject{{QStringLiteral("Content-Type"), QStringLiteral("text/plain")}}},
+        {QStringLiteral("body_latin1"),
+         QString::fromUtf8(manifest(R"({"version": "0.1.2"})", R"("changelog": {"0.1.2": "Café ½"},)"))}};
     server->setRoute(QStringLiteral("/latin1"), route);
     const auto state = check(QStringLiteral("/latin1"));
     EXPECT_EQ(state->statusMessage(), QStringLiteral("You are up to date (0.1.2)."));
@@ -172,15 +173,17 @@ TEST_F(UpdateCheckServerTest, ACertificateTheClientDoesNotTrustFailsTheCheck) {
 
 TEST_F(UpdateCheckServerTest, RedirectsAreFollowedOnlyOverHttps) {
     server->setRoute(QStringLiteral("/current"), jsonRoute(manifest(R"({"version": "0.1.2"})")));
-    server->setRoute(QStringLiteral("/moved"),
-                     QJsonObject{{QStringLiteral("status"), 301},
-                                 {QStringLiteral("headers"),
-                                  QJsonObject{{QStringLiteral("Location"), server->url(QStringLiteral("/current")).toString()}}}});
+    server->setRoute(
+        QStringLiteral("/moved"),
+        QJsonObject{{QStringLiteral("status"), 301},
+                    {QStringLiteral("headers"),
+                     QJsonObject{{QStringLiteral("Location"), server->url(QStringLiteral("/current")).toString()}}}});
     QUrl plain = server->url(QStringLiteral("/current"));
     plain.setScheme(QStringLiteral("http"));
-    server->setRoute(QStringLiteral("/downgrade"),
-                     QJsonObject{{QStringLiteral("status"), 302},
-                                 {QStringLiteral("headers"), QJsonObject{{QStringLiteral("Location"), plain.toString()}}}});
+    server->setRoute(
+        QStringLiteral("/downgrade"),
+        QJsonObject{{QStringLiteral("status"), 302},
+                    {QStringLiteral("headers"), QJsonObject{{QStringLiteral("Location"), plain.toString()}}}});
 
     EXPECT_EQ(check(QStringLiteral("/moved"))->statusMessage(), QStringLiteral("You are up to date (0.1.2)."));
     const auto state = check(QStringLiteral("/downgrade"));

@@ -33,16 +33,15 @@ TEST_P(CentredWindowPosition, CentresOnTheDisplayUnderTheCursor) {
     EXPECT_EQ(centredWindowPosition(windows, kInitialWindowSize), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Displays, CentredWindowPosition,
-    ::testing::Values(
-        // The work area (without the task bar) is what is centred on.
-        CentringCase{"CursorOnPrimary", QPoint(100, 100), QPoint(320, 120)},
-        // No work area known: the full area counts.
-        CentringCase{"CursorOnSecond", QPoint(2000, 50), QPoint(1920 + 640, 320)},
-        // Outside every display: the primary display.
-        CentringCase{"CursorNowhere", QPoint(-500, -500), QPoint(320, 120)}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Displays, CentredWindowPosition,
+                         ::testing::Values(
+                             // The work area (without the task bar) is what is centred on.
+                             CentringCase{"CursorOnPrimary", QPoint(100, 100), QPoint(320, 120)},
+                             // No work area known: the full area counts.
+                             CentringCase{"CursorOnSecond", QPoint(2000, 50), QPoint(1920 + 640, 320)},
+                             // Outside every display: the primary display.
+                             CentringCase{"CursorNowhere", QPoint(-500, -500), QPoint(320, 120)}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CentredWindowPosition, WindowLargerThanTheDisplayStartsLeftOfIt) {
     FakeWindowManager windows;
@@ -84,7 +83,8 @@ TEST_P(PrepareWindow, YieldsANormalCentredWindowWhateverStateItWasLeftIn) {
     EXPECT_TRUE(windows.focused);
     // The state is left before the size is set, and the window is shown last.
     const auto& calls = windows.calls;
-    EXPECT_LT(std::find(calls.begin(), calls.end(), "setTitleBarStyle"), std::find(calls.begin(), calls.end(), "setSize"));
+    EXPECT_LT(std::find(calls.begin(), calls.end(), "setTitleBarStyle"),
+              std::find(calls.begin(), calls.end(), "setSize"));
     ASSERT_GE(calls.size(), 2u);
     EXPECT_EQ(calls[calls.size() - 2], "show");
     EXPECT_EQ(calls.back(), "focus");

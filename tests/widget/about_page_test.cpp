@@ -34,7 +34,8 @@ QStringList labelTexts(const QWidget* root) {
 QStringList textsTopToBottom(const QWidget* card) {
     QStringList texts;
     for (int i = 0; i < card->layout()->count(); ++i) {
-        if (const auto* label = qobject_cast<const QLabel*>(card->layout()->itemAt(i)->widget())) texts << label->text();
+        if (const auto* label = qobject_cast<const QLabel*>(card->layout()->itemAt(i)->widget()))
+            texts << label->text();
     }
     return texts;
 }
@@ -82,9 +83,9 @@ protected:
 
 TEST_F(AboutPageTest, OpeningShowsTheCardsWithOnlyTheCheckButtonInTheUpdatesCard) {
     const QStringList texts = labelTexts(view);
-    for (const char* text : {"About QUIB", "About Zarvo", "We welcome suggestions and feedback at",
-                             "or check out our other products at", "Updates",
-                             "Check if a newer version of QUIB is available."}) {
+    for (const char* text :
+         {"About QUIB", "About Zarvo", "We welcome suggestions and feedback at", "or check out our other products at",
+          "Updates", "Check if a newer version of QUIB is available."}) {
         EXPECT_TRUE(texts.contains(QString::fromUtf8(text))) << text;
     }
     EXPECT_FALSE(texts.contains(QStringLiteral("Version History")));

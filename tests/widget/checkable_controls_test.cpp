@@ -27,9 +27,12 @@ enum class Way { click, spaceKey, accessibleToggle };
 
 const char* name(Way way) {
     switch (way) {
-        case Way::click: return "click";
-        case Way::spaceKey: return "Space";
-        case Way::accessibleToggle: return "accessibility toggle";
+        case Way::click:
+            return "click";
+        case Way::spaceKey:
+            return "Space";
+        case Way::accessibleToggle:
+            return "accessibility toggle";
     }
     return "";
 }
@@ -105,7 +108,8 @@ protected:
         page->views()->finishFade();
         auto* setup = qobject_cast<polling::SetupView*>(page->views()->currentView());
         ControlSet set;
-        for (int seconds : polling::kDurationChoices) set.controls[QString::number(seconds) + u's'] = setup->durationChip(seconds);
+        for (int seconds : polling::kDurationChoices)
+            set.controls[QString::number(seconds) + u's'] = setup->durationChip(seconds);
         for (PollingMode mode : {PollingMode::automatic, PollingMode::raw, PollingMode::framework})
             set.controls[polling::modeLabel(mode)] = setup->modeChip(mode);
         set.stateSaysChecked = [page](const QString& control) {
@@ -140,7 +144,12 @@ TEST_F(CheckableControlsTest, EveryCheckRowAndChipChangesTheStateAlikeAndShowsIt
           {"Visual + Mouse", true}}},
         // 5s and Auto start chosen; choosing the chosen chip keeps it chosen.
         {"/polling",
-         {{"10s", true}, {"10s", true}, {"3s", true}, {"Framework", true}, {"Framework", true}, {"Raw", true},
+         {{"10s", true},
+          {"10s", true},
+          {"3s", true},
+          {"Framework", true},
+          {"Framework", true},
+          {"Raw", true},
           {"Auto", true}}},
     };
     for (const ScreenCase& screen : screens) {

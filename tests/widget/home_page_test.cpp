@@ -11,11 +11,11 @@
 #include "app/pages/home/game_card.h"
 #include "app/pages/home/home_page.h"
 #include "app/services/raw_mouse/raw_mouse_service.h"
-#include "tests/support/fake_app_services.h"
-#include "zembrix/message_bus.h"
 #include "app/ui/app_footer.h"
-#include "zembrix/navigator.h"
+#include "tests/support/fake_app_services.h"
 #include "tests/support/fake_settings_store.h"
+#include "zembrix/message_bus.h"
+#include "zembrix/navigator.h"
 #include "zembrix/testing/fake_audio_engine.h"
 #include "zembrix/testing/fake_clock.h"
 #include "zembrix/testing/scripted_random.h"
@@ -55,7 +55,8 @@ protected:
 TEST_F(HomePageTest, WideWindowShowsOneRowOfCardsAlignedAtTheTop) {
     QApplication::processEvents();
     ASSERT_TRUE(home()->cardsInOneRow());
-    EXPECT_EQ(titlesOnScreen(), (QStringList{QStringLiteral("LATENCY TEST"), QStringLiteral("MEMORY TEST"), QStringLiteral("PRECISION TEST"), QStringLiteral("POLLING RATE")}));
+    EXPECT_EQ(titlesOnScreen(), (QStringList{QStringLiteral("LATENCY TEST"), QStringLiteral("MEMORY TEST"),
+                                             QStringLiteral("PRECISION TEST"), QStringLiteral("POLLING RATE")}));
     int previousRight = -1;
     for (const auto* card : home()->cardsInDisplayOrder()) {
         EXPECT_EQ(card->y(), home()->cardsInDisplayOrder().front()->y());
@@ -72,7 +73,8 @@ TEST_F(HomePageTest, NarrowWindowShowsOneColumnWithMemoryAndPrecisionSwapped) {
     app->resize(600, 800);
     QApplication::processEvents();
     ASSERT_FALSE(home()->cardsInOneRow());
-    EXPECT_EQ(titlesOnScreen(), (QStringList{QStringLiteral("LATENCY TEST"), QStringLiteral("PRECISION TEST"), QStringLiteral("MEMORY TEST"), QStringLiteral("POLLING RATE")}));
+    EXPECT_EQ(titlesOnScreen(), (QStringList{QStringLiteral("LATENCY TEST"), QStringLiteral("PRECISION TEST"),
+                                             QStringLiteral("MEMORY TEST"), QStringLiteral("POLLING RATE")}));
     const auto cards = home()->cardsInDisplayOrder();
     for (std::size_t i = 1; i < cards.size(); ++i) {
         EXPECT_EQ(cards[i]->x(), cards[0]->x());
@@ -110,8 +112,8 @@ TEST_F(HomePageTest, EachButtonPushesItsRouteAndEscReturnsHome) {
     };
     const auto& cards = home()->cards();
     const Case cases[] = {
-        {cards[0]->openButton(), "/latency"},   {cards[1]->openButton(), "/memory"},
-        {cards[2]->openButton(), "/precision"}, {cards[3]->openButton(), "/polling"},
+        {cards[0]->openButton(), "/latency"},    {cards[1]->openButton(), "/memory"},
+        {cards[2]->openButton(), "/precision"},  {cards[3]->openButton(), "/polling"},
         {home()->settingsButton(), "/settings"}, {home()->aboutButton(), "/about"},
     };
     for (const auto& test : cases) {
@@ -145,7 +147,8 @@ TEST_F(HomePageTest, AssistiveTechnologyReadsTheControlsByTheirVisibleText) {
         names << accessible->text(QAccessible::Name);
     }
     names.sort();
-    EXPECT_EQ(names, (QStringList{QStringLiteral("About"), QStringLiteral("OPEN"), QStringLiteral("OPEN"), QStringLiteral("OPEN"), QStringLiteral("OPEN"), QStringLiteral("Settings")}));
+    EXPECT_EQ(names, (QStringList{QStringLiteral("About"), QStringLiteral("OPEN"), QStringLiteral("OPEN"),
+                                  QStringLiteral("OPEN"), QStringLiteral("OPEN"), QStringLiteral("Settings")}));
 
     QStringList labelNames;
     for (QLabel* label : home()->findChildren<QLabel*>()) {

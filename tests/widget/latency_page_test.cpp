@@ -44,7 +44,7 @@ protected:
         services = appServices();
         services.makeRandom = [] {
             auto random = std::make_unique<zembrix::testing::ScriptedRandom>();
-            random->setDefaultInt(0);   // every fore-period lasts 800 ms
+            random->setDefaultInt(0);  // every fore-period lasts 800 ms
             return random;
         };
 
@@ -206,7 +206,7 @@ TEST_F(LatencyPageTest, RunningViewUpdatesInPlaceThroughTheTrials) {
     clock.advanceMillis(190);
     state().handleInput();
     EXPECT_EQ(running->trialCounter()->text(), QStringLiteral("Trial 5 / 5"));
-    EXPECT_EQ(view<RunningView>(), running);   // the same view all along
+    EXPECT_EQ(view<RunningView>(), running);  // the same view all along
 }
 
 // The engine could not start: an audio trial halts in its waiting phase and the
@@ -225,19 +225,19 @@ TEST_F(LatencyPageFailingAudioTest, RunningViewShowsWhyTheAudioTrialHalted) {
     state().continueFromInterstitial();
     auto* visual = view<RunningView>();
     ASSERT_NE(visual, nullptr);
-    EXPECT_TRUE(visual->audioFailureBanner()->isHidden());   // visual trials need no sound
+    EXPECT_TRUE(visual->audioFailureBanner()->isHidden());  // visual trials need no sound
 
     for (int i = 0; i < 5; ++i) completeTrial(200);
     clock.advanceMillis(1000);
     state().continueFromInterstitial();
     auto* running = view<RunningView>();
     ASSERT_NE(running, nullptr);
-    clock.advanceMillis(800);   // the beep falls due
+    clock.advanceMillis(800);  // the beep falls due
     clock.drawFrame();
     EXPECT_FALSE(running->audioFailureBanner()->isHidden());
     EXPECT_EQ(running->audioFailureBanner()->text(), QStringLiteral("No sound: no device"));
     EXPECT_EQ(running->panel()->look().text, QStringLiteral("WAIT\u2026"));
-    pressOn(running->panel());   // input is locked: nothing is recorded as an audio reaction
+    pressOn(running->panel());  // input is locked: nothing is recorded as an audio reaction
     const auto& results = state().results();
     EXPECT_TRUE(!results.count(Variant::audioMouse) || results.at(Variant::audioMouse).empty());
     EXPECT_EQ(running->trialCounter()->text(), QStringLiteral("Trial 1 / 5"));
@@ -254,7 +254,8 @@ TEST_F(LatencyPageTest, PanelWordsAndColoursFollowTheTrialPhase) {
         {Variant::visualMouse, TrialPhase::waiting, u"WAIT\u2026", QColor(255, 255, 255, 120), theme::kPanelNeutral},
         {Variant::audioKeyboard, TrialPhase::waiting, u"WAIT\u2026", QColor(255, 255, 255, 120), theme::kPanelNeutral},
         {Variant::visualKeyboard, TrialPhase::stimulus, u"GO!", theme::kDarkText, theme::kSuccess},
-        {Variant::audioMouse, TrialPhase::stimulus, u"\U0001F50A LISTEN \u2014 GO!", theme::kSuccess, theme::kPanelNeutral},
+        {Variant::audioMouse, TrialPhase::stimulus, u"\U0001F50A LISTEN \u2014 GO!", theme::kSuccess,
+         theme::kPanelNeutral},
         {Variant::audioMouse, TrialPhase::falseStart, u"Too soon!", Qt::white, theme::kPanelFalseStart},
         {Variant::visualMouse, TrialPhase::recorded, u"231 ms", Qt::white, theme::kPanelRecorded},
     };
@@ -299,11 +300,12 @@ TEST_F(LatencyPageTest, PressesAnywhereInTheRunningViewOfAMouseVariantCount) {
 
     const QPoint onPill = running->titlePill()->mapTo(&window, running->titlePill()->rect().center());
     QTest::mousePress(window.windowHandle(), Qt::RightButton, Qt::NoModifier, onPill);
-    EXPECT_EQ(state().results().at(Variant::visualMouse), std::vector<int>{100});   // no release needed
+    EXPECT_EQ(state().results().at(Variant::visualMouse), std::vector<int>{100});  // no release needed
     QTest::mouseRelease(window.windowHandle(), Qt::RightButton, Qt::NoModifier, onPill);
 
-    for (QWidget* target : {static_cast<QWidget*>(running->dots()), static_cast<QWidget*>(running->trialCounter()),
-                            static_cast<QWidget*>(running->panel()), static_cast<QWidget*>(running->inputHintLabel())}) {
+    for (QWidget* target :
+         {static_cast<QWidget*>(running->dots()), static_cast<QWidget*>(running->trialCounter()),
+          static_cast<QWidget*>(running->panel()), static_cast<QWidget*>(running->inputHintLabel())}) {
         clock.advanceMillis(600 + 800);
         clock.drawFrame();
         clock.advanceMillis(150);
@@ -315,7 +317,7 @@ TEST_F(LatencyPageTest, PressesAnywhereInTheRunningViewOfAMouseVariantCount) {
     state().continueFromInterstitial();
     running = view<RunningView>();
     clock.advanceMillis(500);
-    pressOn(running->panel());   // during the fore-period: no false start either
+    pressOn(running->panel());  // during the fore-period: no false start either
     clock.advanceMillis(300);
     clock.drawFrame();
     pressOn(running->panel());
@@ -332,13 +334,13 @@ TEST_F(LatencyPageTest, KeysOfTheScreenFrame) {
     EXPECT_TRUE(sendKey(Qt::Key_S));
     EXPECT_EQ(page->switcher()->currentKey(), QStringLiteral("idle"));
     state().startSession();
-    EXPECT_FALSE(sendKey(Qt::Key_S, true));   // a repeat acts on nothing
+    EXPECT_FALSE(sendKey(Qt::Key_S, true));  // a repeat acts on nothing
     EXPECT_EQ(page->switcher()->currentKey(), QStringLiteral("interstitial"));
     state().continueFromInterstitial();
     clock.advanceMillis(300);
     EXPECT_TRUE(sendKey(Qt::Key_Escape));
     EXPECT_EQ(navigator->depth(), 1);
-    EXPECT_EQ(clock.activeTimerCount(), 0u);   // the run's timers ended with the screen
+    EXPECT_EQ(clock.activeTimerCount(), 0u);  // the run's timers ended with the screen
 }
 
 TEST(LatencyResultsView, SectionsFollowTheKindsOfTheVariants) {
@@ -380,9 +382,12 @@ TEST(LatencyResultsView, CardsShowTheReactionsTheAverageAndForAudioTheCompensati
         std::vector<int> reactions;
         const char* list;
         const char* average;
-        const char16_t* compensation;   // null: no line
+        const char16_t* compensation;  // null: no line
     } cases[] = {
-        {Variant::audioMouse, {231, 245, 210, 199, 260}, "231, 245, 210, 199, 260", "Average: 229 ms",
+        {Variant::audioMouse,
+         {231, 245, 210, 199, 260},
+         "231, 245, 210, 199, 260",
+         "Average: 229 ms",
          u"\u22125.3 ms buffer \u2192 224 ms"},
         {Variant::visualMouse, {231, 245, 210, 199, 260}, "231, 245, 210, 199, 260", "Average: 229 ms", nullptr},
         {Variant::visualKeyboard, {200, 201}, "200, 201", "Average: 201 ms", nullptr},

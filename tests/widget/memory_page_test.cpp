@@ -133,16 +133,20 @@ TEST_F(MemoryPageTest, FinishRightAfterStartShowsAnEmptyRun) {
     for (const ui::StatCard* card : results->cards())
         shown.emplace_back(card->caption().toStdString(), card->value()->text().toStdString());
     const std::vector<std::pair<std::string, std::string>> expected{
-        {"Difficulty", "Medium"},    {"Level reached", "1"},  {"Longest sequence", "1"}, {"Precision", "0.0%"},
-        {"Accuracy", "0.0%"},        {"Avg reaction", "0 ms"}, {"Correct clicks", "0"},   {"Total clicks", "0"},
-        {"Rounds passed", "0"},      {"Rounds failed", "0"},
+        {"Difficulty", "Medium"}, {"Level reached", "1"},   {"Longest sequence", "1"}, {"Precision", "0.0%"},
+        {"Accuracy", "0.0%"},     {"Avg reaction", "0 ms"}, {"Correct clicks", "0"},   {"Total clicks", "0"},
+        {"Rounds passed", "0"},   {"Rounds failed", "0"},
     };
     EXPECT_EQ(shown, expected);
     // The difficulty's value stands in the difficulty's colour, the others do not.
-    EXPECT_TRUE(results->card(QStringLiteral("Difficulty"))->value()->styleSheet().contains(
-        theme::css(QColor::fromRgba(difficultyConfig(MemoryDifficulty::medium).color))));
-    EXPECT_FALSE(results->card(QStringLiteral("Level reached"))->value()->styleSheet().contains(
-        theme::css(QColor::fromRgba(difficultyConfig(MemoryDifficulty::medium).color))));
+    EXPECT_TRUE(results->card(QStringLiteral("Difficulty"))
+                    ->value()
+                    ->styleSheet()
+                    .contains(theme::css(QColor::fromRgba(difficultyConfig(MemoryDifficulty::medium).color))));
+    EXPECT_FALSE(results->card(QStringLiteral("Level reached"))
+                     ->value()
+                     ->styleSheet()
+                     .contains(theme::css(QColor::fromRgba(difficultyConfig(MemoryDifficulty::medium).color))));
     EXPECT_TRUE(visibleTexts(results).contains(QStringLiteral("RETRY")));
     EXPECT_TRUE(visibleTexts(results).contains(QStringLiteral("BACK TO SETUP")));
     EXPECT_EQ(clock.activeTimerCount(), 0u) << "the finished run left no timer behind";

@@ -2,8 +2,8 @@
 
 #include <QApplication>
 #include <QKeyEvent>
-#include <QPushButton>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -36,7 +36,8 @@ private:
 // A screen like the home screen: it does not take the focus, and holds a button.
 class PlainScreen final : public Screen {
 public:
-    explicit PlainScreen(Navigator& navigator) : Screen(navigator), button(new QPushButton(QStringLiteral("Go"), this)) {
+    explicit PlainScreen(Navigator& navigator)
+        : Screen(navigator), button(new QPushButton(QStringLiteral("Go"), this)) {
         setTakesFocus(false);
         button->setFocusPolicy(Qt::TabFocus);
     }
@@ -61,7 +62,8 @@ protected:
         auto* layout = new QVBoxLayout(&host);
         navigator = new Navigator(&host);
         layout->addWidget(navigator);
-        navigator->addRoute(QStringLiteral("/"), [this](Navigator& nav) { return new RecordingScreen(nav, &disposals); });
+        navigator->addRoute(QStringLiteral("/"),
+                            [this](Navigator& nav) { return new RecordingScreen(nav, &disposals); });
         navigator->addRoute(QStringLiteral("/next"),
                             [this](Navigator& nav) { return new RecordingScreen(nav, &disposals); });
         navigator->push(QStringLiteral("/"));

@@ -247,11 +247,12 @@ TEST_F(PollingPageTest, FrameworkRunRecordsMovesAndShowsTheLiveReadout) {
     ASSERT_NE(results, nullptr);
     EXPECT_EQ(page()->state().phase(), Phase::results);
     const QStringList texts = visibleTexts(results);
-    for (const char* text : {"RESULTS", "100 Hz", "detected polling rate", "Nearest standard: 125 Hz", "Total samples",
-                             "60", "Active windows", "6 \u00d7 100ms", "Min rate", "Max rate", "Input mode", "Framework",
-                             "Note: Wayland/X11 compositors may coalesce events, reporting a lower rate than your "
-                             "hardware polling rate.",
-                             "RETRY"})
+    for (const char* text :
+         {"RESULTS", "100 Hz", "detected polling rate", "Nearest standard: 125 Hz", "Total samples", "60",
+          "Active windows", "6 \u00d7 100ms", "Min rate", "Max rate", "Input mode", "Framework",
+          "Note: Wayland/X11 compositors may coalesce events, reporting a lower rate than your "
+          "hardware polling rate.",
+          "RETRY"})
         EXPECT_TRUE(texts.contains(QString::fromUtf8(text))) << text;
     // Window 0 holds the moves at 10..90 ms only.
     EXPECT_EQ(results->statValue(QStringLiteral("Min rate"))->text(), QStringLiteral("90 Hz"));
@@ -292,18 +293,19 @@ TEST_F(PollingPageTest, RawRunUsesTheRunnersCountsAndSaysSo) {
     const QStringList texts = visibleTexts(results);
     EXPECT_TRUE(texts.contains(QStringLiteral("1000 Hz")));
     EXPECT_TRUE(texts.contains(QStringLiteral("Nearest standard: 1000 Hz")));
-    EXPECT_TRUE(texts.contains(QStringLiteral("Note: Using raw input \u2014 events are captured directly from the OS, "
-                                              "bypassing compositor coalescing.")));
+    EXPECT_TRUE(
+        texts.contains(QStringLiteral("Note: Using raw input \u2014 events are captured directly from the OS, "
+                                      "bypassing compositor coalescing.")));
     EXPECT_EQ(results->statValue(QStringLiteral("Input mode"))->text(), QStringLiteral("Raw"));
     EXPECT_EQ(platform.count("stopCapture"), 2);  // at the end of the time, and when the view went away
     EXPECT_FALSE(platform.listening());
 
     // Below everything above: the steadiness of the same run, from the capture's microsecond times.
-    for (const auto& [caption, value] : std::vector<std::pair<const char*, const char*>>{
-             {"Interval std dev", "0.0 \u00b5s"},
-             {"1st percentile", "1000 \u00b5s"},
-             {"99th percentile", "1000 \u00b5s"},
-             {"Batched reports", "0.0 %"}}) {
+    for (const auto& [caption, value] :
+         std::vector<std::pair<const char*, const char*>>{{"Interval std dev", "0.0 \u00b5s"},
+                                                          {"1st percentile", "1000 \u00b5s"},
+                                                          {"99th percentile", "1000 \u00b5s"},
+                                                          {"Batched reports", "0.0 %"}}) {
         ASSERT_NE(results->statValue(QString::fromUtf8(caption)), nullptr) << caption;
         EXPECT_EQ(results->statValue(QString::fromUtf8(caption))->text(), QString::fromUtf8(value)) << caption;
     }

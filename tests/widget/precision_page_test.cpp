@@ -185,8 +185,8 @@ TEST_F(PrecisionPageTest, TheDiscIsDrawnWherePressesLandAndInsideTheViewAboveThe
     pressAt(running, run().circleCenter() + QPointF(30, 0));
     spawn(0.0, 0.5, 0.5);
     const QPointF at = run().circleCenter();
-    QMouseEvent doubleClick(QEvent::MouseButtonDblClick, at, running->mapTo(&window, at),
-                            running->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent doubleClick(QEvent::MouseButtonDblClick, at, running->mapTo(&window, at), running->mapToGlobal(at),
+                            Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(running, &doubleClick);
     ASSERT_EQ(run().results().size(), 3u);
     EXPECT_FALSE(run().results()[1].isHit());
@@ -254,23 +254,43 @@ TEST(PrecisionResultsView, ShowsTheSevenCardsInOrderWithTheirColours) {
     const std::vector<Case> cases = {
         {"10 targets, 7 hits",
          times(7, pressed(400, 0.2)) + times(3, pressed(400, 1.5)),
-         {{"10", kWhite}, {"7", kGreen}, {"3", kRed}, {"70.0%", kWhite}, {"400 ms", kWhite}, {"0 ms", kWhite},
+         {{"10", kWhite},
+          {"7", kGreen},
+          {"3", kRed},
+          {"70.0%", kWhite},
+          {"400 ms", kWhite},
+          {"0 ms", kWhite},
           {"20% err", kWhite}}},
         {"all hits",
          times(4, pressed(300, 1.0, 90)),
-         {{"4", kWhite}, {"4", kGreen}, {"0", kDim}, {"100.0%", kWhite}, {"300 ms", kWhite}, {"90 ms", kWhite},
+         {{"4", kWhite},
+          {"4", kGreen},
+          {"0", kDim},
+          {"100.0%", kWhite},
+          {"300 ms", kWhite},
+          {"90 ms", kWhite},
           {"100% err", kWhite}}},
         {"no hits",
          times(2, pressed(500, 2.0, 100)),
-         {{"2", kWhite}, {"0", kGreen}, {"2", kRed}, {"0.0%", kWhite}, {"500 ms", kWhite}, {"100 ms", kWhite},
+         {{"2", kWhite},
+          {"0", kGreen},
+          {"2", kRed},
+          {"0.0%", kWhite},
+          {"500 ms", kWhite},
+          {"100 ms", kWhite},
           {"0% err", kWhite}}},
         {"mean click 412.5 ms, no movement",
          {pressed(412, 0.0), pressed(413, 0.0)},
-         {{"2", kWhite}, {"2", kGreen}, {"0", kDim}, {"100.0%", kWhite}, {"413 ms", kWhite}, {"0 ms", kWhite},
+         {{"2", kWhite},
+          {"2", kGreen},
+          {"0", kDim},
+          {"100.0%", kWhite},
+          {"413 ms", kWhite},
+          {"0 ms", kWhite},
           {"0% err", kWhite}}},
     };
-    const QStringList labels = strings({"Targets", "Hits", "Misses", "Accuracy", "Reaction (Click)",
-                                        "Reaction (Move)", "Precision (Hits)"});
+    const QStringList labels =
+        strings({"Targets", "Hits", "Misses", "Accuracy", "Reaction (Click)", "Reaction (Move)", "Precision (Hits)"});
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ResultsView results({c.results, {}, {}});
@@ -278,7 +298,8 @@ TEST(PrecisionResultsView, ShowsTheSevenCardsInOrderWithTheirColours) {
         for (std::size_t i = 0; i < 7; ++i) {
             const ui::StatCard* card = results.cards()[i];
             EXPECT_EQ(card->caption(), labels[static_cast<int>(i)]);
-            EXPECT_EQ(card->value()->text(), QString::fromUtf8(c.cards[i].value)) << labels[static_cast<int>(i)].toStdString();
+            EXPECT_EQ(card->value()->text(), QString::fromUtf8(c.cards[i].value))
+                << labels[static_cast<int>(i)].toStdString();
             EXPECT_EQ(card->value()->styleSheet(), theme::labelSheet(QColor::fromRgba(c.cards[i].colour)))
                 << labels[static_cast<int>(i)].toStdString();
             EXPECT_EQ(card->width(), 150);
@@ -350,8 +371,12 @@ TEST_F(PrecisionPageTest, RAndSInEachPhase) {
         EXPECT_EQ(page->state().phase(), c.to);
         EXPECT_EQ(view<QWidget>() == before, !c.handled);
         switch (c.to) {
-            case PrecisionPhase::setup: EXPECT_NE(view<SetupView>(), nullptr); break;
-            case PrecisionPhase::results: EXPECT_NE(view<ResultsView>(), nullptr); break;
+            case PrecisionPhase::setup:
+                EXPECT_NE(view<SetupView>(), nullptr);
+                break;
+            case PrecisionPhase::results:
+                EXPECT_NE(view<ResultsView>(), nullptr);
+                break;
             case PrecisionPhase::running:
                 // A fresh run: a new view, nothing pressed yet, the old run's presses gone.
                 EXPECT_NE(view<RunningView>(), nullptr);

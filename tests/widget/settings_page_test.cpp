@@ -171,9 +171,9 @@ TEST_F(SettingsPageTest, AFailedApplyShowsARedLineAndKeepsWhatWasStored) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        m_audio.failInitializeWith(c.engineFails ? std::optional(zembrix::AudioError{
-                                                       -1, QStringLiteral("No audio device (SDL error -1)")})
-                                                 : std::nullopt);
+        m_audio.failInitializeWith(
+            c.engineFails ? std::optional(zembrix::AudioError{-1, QStringLiteral("No audio device (SDL error -1)")})
+                          : std::nullopt);
         m_store.failWritesWith(c.writeFails ? std::optional(QStringLiteral("disk full")) : std::nullopt);
         const std::size_t startsBefore = m_audio.callsNamed("initialize").size();
         SettingsPage* page = openLoaded();
@@ -227,10 +227,10 @@ TEST_F(SettingsPageTest, TheStatusBoxClearsWhenAnApplyStartsNotWhenAChangeIsQueu
 
     choose(page->sampleRateList(), QStringLiteral("22050 Hz"));
     EXPECT_FALSE(page->statusBox()->isVisible()) << "this apply started at once";
-    choose(page->bufferSizeList(), QStringLiteral("512 samples (~23.2 ms)"));   // waits for 22050 Hz
+    choose(page->bufferSizeList(), QStringLiteral("512 samples (~23.2 ms)"));  // waits for 22050 Hz
 
     m_store.completePending();
-    m_audio.completePending();   // 22050 Hz is done and 512 samples starts
+    m_audio.completePending();  // 22050 Hz is done and 512 samples starts
     EXPECT_EQ(m_store.writes().size(), 5u);
     EXPECT_FALSE(page->statusBox()->isVisible());
 
@@ -265,7 +265,7 @@ TEST_F(SettingsPageTest, EscLeavesInEveryStateAndOtherKeysPassOn) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(m_navigator.depth(), 1) << (loaded ? "ready" : "loading");
     }
-    m_store.completePending();   // a read answered after the screen closed is dropped
+    m_store.completePending();  // a read answered after the screen closed is dropped
 }
 
 }  // namespace

@@ -74,7 +74,7 @@ TEST_F(ViewSwitcherTest, SwitchingAgainDuringAFadeEndsTheFirstFade) {
     QPointer<QWidget> c = showLabel("c");
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(a.isNull());
-    EXPECT_FALSE(b.isNull());   // fading out now
+    EXPECT_FALSE(b.isNull());  // fading out now
     EXPECT_EQ(switcher.currentView(), c);
 }
 

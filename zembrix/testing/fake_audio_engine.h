@@ -66,7 +66,7 @@ private:
     PlayResult::Outcome m_playOutcome = PlayResult::Outcome::ok;
     AudioSourceHandle m_nextSource = 1;
     AudioVoiceHandle m_nextVoice = 100;
-    std::map<AudioSourceHandle, double> m_sources;   // source -> frequency
+    std::map<AudioSourceHandle, double> m_sources;  // source -> frequency
     std::vector<AudioVoiceHandle> m_activeVoices;
     std::vector<Call> m_calls;
     std::deque<std::function<void()>> m_pending;

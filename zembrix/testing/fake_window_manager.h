@@ -71,7 +71,7 @@ public:
     QPoint cursorPosition() const override { return cursor; }
 
     // The pretend world.
-    std::vector<Display> displayList;   // the first one is the primary display
+    std::vector<Display> displayList;  // the first one is the primary display
     QPoint cursor;
     bool fullScreen = false;
     bool maximized = false;

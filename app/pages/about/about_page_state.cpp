@@ -65,7 +65,8 @@ AboutPageState::Outcome AboutPageState::evaluate(const zembrix::HttpResult& resu
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
     if (parseError.error != QJsonParseError::NoError) {
-        return failure(QStringLiteral("Invalid JSON at offset %1: %2").arg(parseError.offset).arg(parseError.errorString()));
+        return failure(
+            QStringLiteral("Invalid JSON at offset %1: %2").arg(parseError.offset).arg(parseError.errorString()));
     }
     if (!document.isObject()) return failure(named(QStringLiteral("Invalid update payload format")));
     const QJsonObject manifest = document.object();
@@ -84,7 +85,8 @@ AboutPageState::Outcome AboutPageState::evaluate(const zembrix::HttpResult& resu
     if (!entry) return failure(named(QStringLiteral("No update entry found for this platform")));
 
     const QJsonValue versionValue = entry->value(QStringLiteral("version"));
-    const QString remote = versionValue.isUndefined() || versionValue.isNull() ? QString() : jsonValueText(versionValue);
+    const QString remote =
+        versionValue.isUndefined() || versionValue.isNull() ? QString() : jsonValueText(versionValue);
     if (remote.isEmpty()) return failure(named(QStringLiteral("Missing remote version")));
 
     if (compareVersions(remote, m_ownVersion) > 0) {

@@ -91,7 +91,8 @@ ui::Card* AboutView::buildZarvoCard(QWidget* parent) {
         column->addWidget(line);
         return link;
     };
-    m_feedbackLink = addSentenceWithLink(QStringLiteral("We welcome suggestions and feedback at"), m_props.feedbackText);
+    m_feedbackLink =
+        addSentenceWithLink(QStringLiteral("We welcome suggestions and feedback at"), m_props.feedbackText);
     column->addSpacing(2);
     m_productsLink = addSentenceWithLink(QStringLiteral("or check out our other products at"), m_props.productsText);
     connect(m_feedbackLink, &QPushButton::clicked, this, [this] { openUrl(m_props.feedbackUrl); });
@@ -104,7 +105,8 @@ ui::Card* AboutView::buildUpdatesCard(QWidget* parent) {
     QVBoxLayout* column = cardColumn(card);
     column->addWidget(ui::makeText(QStringLiteral("Updates"), theme::text::kCardHeading, card));
     column->addSpacing(8);
-    column->addWidget(paragraph(QStringLiteral("Check if a newer version of QUIB is available."), theme::text::kBody, card));
+    column->addWidget(
+        paragraph(QStringLiteral("Check if a newer version of QUIB is available."), theme::text::kBody, card));
     column->addSpacing(16);
     m_checkButton = new ui::BusyButton(QStringLiteral("Check for updates"), theme::kCardActionButton, card);
     connect(m_checkButton, &QPushButton::clicked, this, [this] {

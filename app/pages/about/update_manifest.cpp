@@ -155,25 +155,25 @@ QStringList memberNamesInOrder(QByteArrayView json, QStringView member) {
 
 QString jsonValueText(const QJsonValue& value) {
     switch (value.type()) {
-    case QJsonValue::String:
-        return value.toString();
-    case QJsonValue::Bool:
-        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    case QJsonValue::Null:
-    case QJsonValue::Undefined:
-        return QStringLiteral("null");
-    case QJsonValue::Double: {
-        // Whole numbers that fit in 64 bits are kept exactly.
-        const QVariant number = value.toVariant();
-        if (number.typeId() == QMetaType::LongLong) return QString::number(number.toLongLong());
-        const double real = value.toDouble();
-        if (real == std::trunc(real) && std::abs(real) < 1e15) return QString::number(static_cast<qint64>(real));
-        return QString::number(real, 'g', QLocale::FloatingPointShortest);
-    }
-    case QJsonValue::Array:
-        return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
-    case QJsonValue::Object:
-        return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
+        case QJsonValue::String:
+            return value.toString();
+        case QJsonValue::Bool:
+            return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+        case QJsonValue::Null:
+        case QJsonValue::Undefined:
+            return QStringLiteral("null");
+        case QJsonValue::Double: {
+            // Whole numbers that fit in 64 bits are kept exactly.
+            const QVariant number = value.toVariant();
+            if (number.typeId() == QMetaType::LongLong) return QString::number(number.toLongLong());
+            const double real = value.toDouble();
+            if (real == std::trunc(real) && std::abs(real) < 1e15) return QString::number(static_cast<qint64>(real));
+            return QString::number(real, 'g', QLocale::FloatingPointShortest);
+        }
+        case QJsonValue::Array:
+            return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
+        case QJsonValue::Object:
+            return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
     }
     return {};
 }

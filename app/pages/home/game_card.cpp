@@ -29,8 +29,8 @@ GameCard::GameCard(GameCardProps props, QWidget* parent)
     auto* description = new QLabel(this);
     description->setTextFormat(Qt::RichText);
     // Line height 1.5 for the 16 px text.
-    description->setText(QStringLiteral("<div style=\"line-height: 150%;\">%1</div>")
-                             .arg(m_props.description.toHtmlEscaped()));
+    description->setText(
+        QStringLiteral("<div style=\"line-height: 150%;\">%1</div>").arg(m_props.description.toHtmlEscaped()));
     description->setAccessibleName(m_props.description);
     ui::setTextStyle(description, theme::text::kDescription);
     description->setWordWrap(true);

@@ -14,7 +14,7 @@ namespace quib::home {
 struct GameCardProps {
     QString title;
     QString description;
-    QString icon;   // Material Icons ligature name
+    QString icon;  // Material Icons ligature name
     QColor color;
     std::function<void()> onOpen;
 };

@@ -6,8 +6,8 @@
 
 #include "app/pages/home/card_deck.h"
 #include "app/pages/home/game_card.h"
-#include "app/ui/screen_scaffold.h"
 #include "app/ui/buttons.h"
+#include "app/ui/screen_scaffold.h"
 #include "app/ui/scroll_area.h"
 #include "app/ui/text.h"
 #include "zembrix/navigator.h"
@@ -26,13 +26,12 @@ HomePage::HomePage(zembrix::Navigator& navigator, const AppServices& services, Q
     auto* memory = new home::GameCard({QStringLiteral("MEMORY TEST"),
                                        QStringLiteral("Simple repeat highlighted 3x3 grid patterns."),
                                        QStringLiteral("grid_view"), theme::kAmber, open("/memory")});
-    auto* precision = new home::GameCard({QStringLiteral("PRECISION TEST"),
-                                          QStringLiteral("Test mouse accuracy and reaction speed."),
-                                          QStringLiteral("gps_fixed"), theme::kSuccess,
-                                          open("/precision")});
-    auto* polling = new home::GameCard({QStringLiteral("POLLING RATE"),
-                                        QStringLiteral("Measure your mouse polling rate in Hz."),
-                                        QStringLiteral("mouse"), theme::kPollingAccent, open("/polling")});
+    auto* precision =
+        new home::GameCard({QStringLiteral("PRECISION TEST"), QStringLiteral("Test mouse accuracy and reaction speed."),
+                            QStringLiteral("gps_fixed"), theme::kSuccess, open("/precision")});
+    auto* polling =
+        new home::GameCard({QStringLiteral("POLLING RATE"), QStringLiteral("Measure your mouse polling rate in Hz."),
+                            QStringLiteral("mouse"), theme::kPollingAccent, open("/polling")});
 
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
@@ -50,9 +49,9 @@ HomePage::HomePage(zembrix::Navigator& navigator, const AppServices& services, Q
     column->addLayout(topBar);
     column->addSpacing(16);
 
-    column->addWidget(new ui::GradientText(QStringLiteral("QUIB"), theme::text::kBrandTitle, theme::kBrandGradient,
-                                           content),
-                      0, Qt::AlignHCenter);
+    column->addWidget(
+        new ui::GradientText(QStringLiteral("QUIB"), theme::text::kBrandTitle, theme::kBrandGradient, content), 0,
+        Qt::AlignHCenter);
     column->addWidget(ui::makeText(QStringLiteral("Quibrant"), theme::text::kSubtitle, content), 0, Qt::AlignHCenter);
     column->addSpacing(48);
 

@@ -3,8 +3,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/ui/screen_scaffold.h"
 #include "app/ui/buttons.h"
+#include "app/ui/screen_scaffold.h"
 #include "app/ui/text.h"
 
 namespace quib {

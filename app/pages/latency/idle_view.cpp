@@ -32,9 +32,9 @@ IdleView::IdleView(Props props, QWidget* parent) : QWidget(parent), m_props(std:
     column->setSpacing(0);
     column->addStretch(1);
 
-    column->addWidget(new ui::GradientText(QStringLiteral("QUIB"), theme::text::kBrandTitle, theme::kBrandGradient,
-                                           content),
-                      0, Qt::AlignHCenter);
+    column->addWidget(
+        new ui::GradientText(QStringLiteral("QUIB"), theme::text::kBrandTitle, theme::kBrandGradient, content), 0,
+        Qt::AlignHCenter);
     column->addWidget(ui::makeText(QStringLiteral("Quibrant"), theme::text::kSubtitle, content), 0, Qt::AlignHCenter);
     column->addSpacing(36);
 
@@ -61,7 +61,8 @@ IdleView::IdleView(Props props, QWidget* parent) : QWidget(parent), m_props(std:
     column->addLayout(boxRow);
     column->addSpacing(32);
 
-    m_start = ui::makeFilledButton(QStringLiteral("START"), QStringLiteral("play_arrow"), theme::kAccentButton, content);
+    m_start =
+        ui::makeFilledButton(QStringLiteral("START"), QStringLiteral("play_arrow"), theme::kAccentButton, content);
     connect(m_start, &QPushButton::clicked, this, [this] {
         if (auto onStart = m_props.onStart) onStart();
     });

@@ -47,8 +47,7 @@ QString InterstitialView::infoText(Variant variant) {
                             : QStringLiteral("Wait for the panel to turn green, then respond as fast as you can!");
 }
 
-InterstitialView::InterstitialView(Props props, QWidget* parent)
-    : QWidget(parent), m_props(std::move(props)) {
+InterstitialView::InterstitialView(Props props, QWidget* parent) : QWidget(parent), m_props(std::move(props)) {
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(24, 24, 24, 24);
@@ -63,7 +62,8 @@ InterstitialView::InterstitialView(Props props, QWidget* parent)
     column->addWidget(m_heading, 0, Qt::AlignHCenter);
     column->addSpacing(10);
 
-    m_title = new ui::GradientText(title(m_props.variant), theme::text::kVariantTitle, theme::kVariantGradient, content);
+    m_title =
+        new ui::GradientText(title(m_props.variant), theme::text::kVariantTitle, theme::kVariantGradient, content);
     column->addWidget(m_title, 0, Qt::AlignHCenter);
     column->addSpacing(28);
 

@@ -61,17 +61,21 @@ void LatencyPage::dispose() { m_state->dispose(); }
 
 QString LatencyPage::viewKey(AppPhase phase) {
     switch (phase) {
-    case AppPhase::idle: return QStringLiteral("idle");
-    case AppPhase::interstitial: return QStringLiteral("interstitial");
-    case AppPhase::running: return QStringLiteral("running");
-    case AppPhase::results: return QStringLiteral("results");
+        case AppPhase::idle:
+            return QStringLiteral("idle");
+        case AppPhase::interstitial:
+            return QStringLiteral("interstitial");
+        case AppPhase::running:
+            return QStringLiteral("running");
+        case AppPhase::results:
+            return QStringLiteral("results");
     }
     return {};
 }
 
 zembrix::KeyResult LatencyPage::onKey(const QKeyEvent& event) {
     return m_state->onKey(event.key(), event.isAutoRepeat()) ? zembrix::KeyResult::handled
-                                                            : zembrix::KeyResult::ignored;
+                                                             : zembrix::KeyResult::ignored;
 }
 
 void LatencyPage::render() {
@@ -82,36 +86,37 @@ void LatencyPage::render() {
     LatencyPageState* pageState = m_state.get();
 
     switch (phase) {
-    case AppPhase::idle:
-        m_switcher->show<IdleView>(key, {state.selected(), [pageState](Variant variant) { pageState->toggleVariant(variant); },
-                                         [pageState] { pageState->startSession(); }});
-        break;
-    case AppPhase::interstitial:
-        m_switcher->show<InterstitialView>(key, {state.currentVariant(), state.variantIndex(), count,
-                                                 [pageState] { pageState->continueFromInterstitial(); }});
-        break;
-    case AppPhase::running:
-        m_switcher->show<RunningView>(key, {state.currentVariant(), state.trialPhase(), state.trialIndex(),
-                                            state.variantIndex(), count, state.lastReactionMs(),
-                                            [pageState] { pageState->onPointerPress(); }, m_topInset,
-                                            state.audioFailure()});
-        break;
-    case AppPhase::results:
-        m_switcher->show<ResultsView>(key, {state.results(), state.activeVariants(), [pageState] { pageState->reset(); },
-                                            [this] { goBack(); }});
-        if (m_renderedPhase != AppPhase::results) logResults();
-        break;
+        case AppPhase::idle:
+            m_switcher->show<IdleView>(
+                key, {state.selected(), [pageState](Variant variant) { pageState->toggleVariant(variant); },
+                      [pageState] { pageState->startSession(); }});
+            break;
+        case AppPhase::interstitial:
+            m_switcher->show<InterstitialView>(key, {state.currentVariant(), state.variantIndex(), count,
+                                                     [pageState] { pageState->continueFromInterstitial(); }});
+            break;
+        case AppPhase::running:
+            m_switcher->show<RunningView>(
+                key, {state.currentVariant(), state.trialPhase(), state.trialIndex(), state.variantIndex(), count,
+                      state.lastReactionMs(), [pageState] { pageState->onPointerPress(); }, m_topInset,
+                      state.audioFailure()});
+            break;
+        case AppPhase::results:
+            m_switcher->show<ResultsView>(key, {state.results(), state.activeVariants(),
+                                                [pageState] { pageState->reset(); }, [this] { goBack(); }});
+            if (m_renderedPhase != AppPhase::results) logResults();
+            break;
     }
     m_renderedPhase = phase;
 }
 
 void LatencyPage::logReaction(const RecordedReaction& reaction) {
     zembrix::printLine(QStringLiteral("Latency reaction: %1, trial %2/%3: %4 ms (%5 us)")
-                  .arg(title(reaction.variant))
-                  .arg(reaction.trial)
-                  .arg(kTrialsPerVariant)
-                  .arg(reaction.ms)
-                  .arg(reaction.elapsedMicros));
+                           .arg(title(reaction.variant))
+                           .arg(reaction.trial)
+                           .arg(kTrialsPerVariant)
+                           .arg(reaction.ms)
+                           .arg(reaction.elapsedMicros));
 }
 
 void LatencyPage::logResults() {
@@ -119,8 +124,8 @@ void LatencyPage::logResults() {
         QStringList values;
         for (int reaction : m_state->results().at(variant)) values << QString::number(reaction);
         zembrix::printLine(QStringLiteral("Latency results: %1: %2 (average %3 ms)")
-                      .arg(title(variant), values.join(QStringLiteral(", ")))
-                      .arg(averageMs(m_state->results().at(variant))));
+                               .arg(title(variant), values.join(QStringLiteral(", ")))
+                               .arg(averageMs(m_state->results().at(variant))));
     }
 }
 

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "app/services/app_services.h"
 #include "app/pages/latency/latency_page_state.h"
+#include "app/services/app_services.h"
 #include "zembrix/screen.h"
 
 namespace zembrix {

@@ -27,7 +27,10 @@ QString noSound(const QString& reason) { return QStringLiteral("No sound: ") + r
 LatencyPageState::LatencyPageState(zembrix::Stopwatch& stopwatch, zembrix::Scheduler& scheduler,
                                    std::unique_ptr<zembrix::Random> random, zembrix::AudioEngine* audio,
                                    SettingsStore* settings)
-    : m_stopwatch(stopwatch), m_scheduler(scheduler), m_random(std::move(random)), m_audio(audio),
+    : m_stopwatch(stopwatch),
+      m_scheduler(scheduler),
+      m_random(std::move(random)),
+      m_audio(audio),
       m_settings(settings) {
     for (Variant variant : kAllVariants) m_results[variant] = {};
 }
@@ -150,25 +153,25 @@ void LatencyPageState::presentStimulus() {
 void LatencyPageState::handleInput() {
     if (m_phase != AppPhase::running || m_inputLocked) return;
     switch (m_trialPhase) {
-    case TrialPhase::waiting:
-        falseStart();
-        return;
-    case TrialPhase::stimulus:
-        // Before the green panel has reached the screen nothing could be seen yet.
-        if (m_onsetPending) {
+        case TrialPhase::waiting:
             falseStart();
-        } else if (isAudio(currentVariant()) && !m_beepConfirmed) {
-            // Kept until the engine confirms that the beep plays.
-            m_heldReactionMicros = nowMicros() - m_stimulusAtMicros;
-            m_inputLocked = true;
-            changed();
-        } else {
-            record(nowMicros() - m_stimulusAtMicros);
-        }
-        return;
-    case TrialPhase::falseStart:
-    case TrialPhase::recorded:
-        return;
+            return;
+        case TrialPhase::stimulus:
+            // Before the green panel has reached the screen nothing could be seen yet.
+            if (m_onsetPending) {
+                falseStart();
+            } else if (isAudio(currentVariant()) && !m_beepConfirmed) {
+                // Kept until the engine confirms that the beep plays.
+                m_heldReactionMicros = nowMicros() - m_stimulusAtMicros;
+                m_inputLocked = true;
+                changed();
+            } else {
+                record(nowMicros() - m_stimulusAtMicros);
+            }
+            return;
+        case TrialPhase::falseStart:
+        case TrialPhase::recorded:
+            return;
     }
 }
 
@@ -182,8 +185,7 @@ void LatencyPageState::falseStart() {
     m_onsetPending = false;
     ++m_stimulusSerial;
     m_trialPhase = TrialPhase::falseStart;
-    m_followUpTimer =
-        m_scheduler.singleShot(std::chrono::milliseconds(kFalseStartPauseMs), [this] { beginTrial(); });
+    m_followUpTimer = m_scheduler.singleShot(std::chrono::milliseconds(kFalseStartPauseMs), [this] { beginTrial(); });
     changed();
 }
 
@@ -240,19 +242,19 @@ void LatencyPageState::resetSession(AppPhase phase) {
 
 bool LatencyPageState::isReactionKey(int key) {
     switch (key) {
-    case Qt::Key_Space:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-    case Qt::Key_W:
-    case Qt::Key_A:
-    case Qt::Key_D:
-        return true;
-    default:
-        return false;
+        case Qt::Key_Space:
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_W:
+        case Qt::Key_A:
+        case Qt::Key_D:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -404,7 +406,8 @@ void LatencyPageState::haltAudioTrial(const QString& reason) {
 }
 
 void LatencyPageState::stopVoiceLater(zembrix::AudioVoiceHandle voice, int delayMs) {
-    std::erase_if(m_pendingStops, [](const PendingStop& pending) { return !pending.timer || !pending.timer->isActive(); });
+    std::erase_if(m_pendingStops,
+                  [](const PendingStop& pending) { return !pending.timer || !pending.timer->isActive(); });
     PendingStop pending;
     pending.voice = voice;
     pending.timer = m_scheduler.singleShot(std::chrono::milliseconds(delayMs), [this, voice] {

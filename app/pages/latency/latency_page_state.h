@@ -44,9 +44,9 @@ inline constexpr double kBufferCompensationMs = 256.0 * 1000.0 / 48000.0;
 // One stored reaction, as handed to whoever logs it.
 struct RecordedReaction {
     Variant variant = Variant::visualMouse;
-    int trial = 0;                    // 1 to 5
-    std::int64_t elapsedMicros = 0;   // onset to input, unrounded
-    int ms = 0;                       // what is stored
+    int trial = 0;                   // 1 to 5
+    std::int64_t elapsedMicros = 0;  // onset to input, unrounded
+    int ms = 0;                      // what is stored
 };
 
 // The latency test's session: phases, trials, fore-periods, false starts, stored
@@ -167,10 +167,10 @@ private:
     enum class AudioSetup { running, ready, failed };
     AudioSetup m_audioSetup = AudioSetup::running;
     QString m_audioSetupError;
-    bool m_stimulusAwaitsAudio = false;   // a beep fell due while the set-up ran
-    std::uint64_t m_beepSerial = 0;       // the current trial's beep; older answers are ignored
-    bool m_beepConfirmed = false;         // the engine took the current beep
-    std::optional<std::int64_t> m_heldReactionMicros;   // answered before the confirmation
+    bool m_stimulusAwaitsAudio = false;                // a beep fell due while the set-up ran
+    std::uint64_t m_beepSerial = 0;                    // the current trial's beep; older answers are ignored
+    bool m_beepConfirmed = false;                      // the engine took the current beep
+    std::optional<std::int64_t> m_heldReactionMicros;  // answered before the confirmation
     std::optional<QString> m_audioFailure;
     struct PendingStop {
         zembrix::AudioVoiceHandle voice = 0;

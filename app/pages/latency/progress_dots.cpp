@@ -79,9 +79,9 @@ void ProgressDots::paintEvent(QPaintEvent*) {
         if (i > 0) {
             const QColor from = connectorColor(i, m_previous);
             const QColor to = connectorColor(i, m_current);
-            painter.fillRect(QRectF(left - kConnectorWidth, cy - kConnectorHeight / 2.0, kConnectorWidth,
-                                    kConnectorHeight),
-                             mix(from, to, m_progress));
+            painter.fillRect(
+                QRectF(left - kConnectorWidth, cy - kConnectorHeight / 2.0, kConnectorWidth, kConnectorHeight),
+                mix(from, to, m_progress));
         }
         const DotLook from = dotLook(i, m_previous);
         const DotLook to = dotLook(i, m_current);

@@ -24,10 +24,10 @@ public:
     struct DotLook {
         double diameter = 10;
         QColor fill;
-        QColor ring;   // transparent when there is none
+        QColor ring;  // transparent when there is none
     };
     static DotLook dotLook(int dot, int current);
-    static QColor connectorColor(int dot, int current);   // the connector before the dot
+    static QColor connectorColor(int dot, int current);  // the connector before the dot
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -36,7 +36,7 @@ private:
     int m_count = 0;
     int m_current = 0;
     int m_previous = 0;
-    double m_progress = 1.0;   // 0 → 1 from the previous look to the current one
+    double m_progress = 1.0;  // 0 → 1 from the previous look to the current one
     QVariantAnimation* m_animation = nullptr;
 };
 

@@ -48,8 +48,8 @@ QWidget* makeSection(const QString& heading, const QString& icon, const std::vec
 int averageMs(const std::vector<int>& reactions) {
     if (reactions.empty()) return 0;
     const long long sum = std::accumulate(reactions.begin(), reactions.end(), 0LL);
-    return static_cast<int>(zembrix::roundHalfAwayFromZero(static_cast<double>(sum) /
-                                                          static_cast<double>(reactions.size())));
+    return static_cast<int>(
+        zembrix::roundHalfAwayFromZero(static_cast<double>(sum) / static_cast<double>(reactions.size())));
 }
 
 int compensatedMs(int roundedAverage) {
@@ -106,9 +106,9 @@ ResultsView::ResultsView(Props props, QWidget* parent) : QWidget(parent), m_prop
     column->setSpacing(0);
     column->addStretch(1);
 
-    column->addWidget(new ui::GradientText(QStringLiteral("RESULTS"), theme::text::kResultsTitle,
-                                           theme::kResultsGradient, content),
-                      0, Qt::AlignHCenter);
+    column->addWidget(
+        new ui::GradientText(QStringLiteral("RESULTS"), theme::text::kResultsTitle, theme::kResultsGradient, content),
+        0, Qt::AlignHCenter);
     if (!audio.empty()) {
         column->addSpacing(8);
         m_bufferLine = ui::makeText(kBufferLine, theme::text::kFigureLine, content);
@@ -116,7 +116,8 @@ ResultsView::ResultsView(Props props, QWidget* parent) : QWidget(parent), m_prop
     }
     if (!visual.empty()) {
         column->addSpacing(32);
-        m_visualSection = makeSection(QStringLiteral("VISUAL"), QStringLiteral("visibility"), visual, m_props.reactions);
+        m_visualSection =
+            makeSection(QStringLiteral("VISUAL"), QStringLiteral("visibility"), visual, m_props.reactions);
         column->addWidget(m_visualSection);
     }
     if (!audio.empty()) {

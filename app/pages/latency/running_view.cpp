@@ -22,17 +22,17 @@ constexpr int kPanelRadius = 28;
 
 PanelLook panelLook(Variant variant, TrialPhase phase, int lastReactionMs) {
     switch (phase) {
-    case TrialPhase::waiting:
-        return {QStringLiteral("WAIT\u2026"), theme::white(120), theme::kPanelNeutral};
-    case TrialPhase::stimulus:
-        if (isAudio(variant)) {
-            return {kSpeaker + QStringLiteral(" LISTEN \u2014 GO!"), theme::kSuccess, theme::kPanelNeutral};
-        }
-        return {QStringLiteral("GO!"), theme::kDarkText, theme::kSuccess};
-    case TrialPhase::falseStart:
-        return {QStringLiteral("Too soon!"), Qt::white, theme::kPanelFalseStart};
-    case TrialPhase::recorded:
-        return {QStringLiteral("%1 ms").arg(lastReactionMs), Qt::white, theme::kPanelRecorded};
+        case TrialPhase::waiting:
+            return {QStringLiteral("WAIT\u2026"), theme::white(120), theme::kPanelNeutral};
+        case TrialPhase::stimulus:
+            if (isAudio(variant)) {
+                return {kSpeaker + QStringLiteral(" LISTEN \u2014 GO!"), theme::kSuccess, theme::kPanelNeutral};
+            }
+            return {QStringLiteral("GO!"), theme::kDarkText, theme::kSuccess};
+        case TrialPhase::falseStart:
+            return {QStringLiteral("Too soon!"), Qt::white, theme::kPanelFalseStart};
+        case TrialPhase::recorded:
+            return {QStringLiteral("%1 ms").arg(lastReactionMs), Qt::white, theme::kPanelRecorded};
     }
     return {};
 }

@@ -4,10 +4,14 @@ namespace quib::latency {
 
 QString title(Variant variant) {
     switch (variant) {
-    case Variant::visualMouse: return QStringLiteral("Visual + Mouse");
-    case Variant::visualKeyboard: return QStringLiteral("Visual + Keyboard");
-    case Variant::audioMouse: return QStringLiteral("Audio + Mouse");
-    case Variant::audioKeyboard: return QStringLiteral("Audio + Keyboard");
+        case Variant::visualMouse:
+            return QStringLiteral("Visual + Mouse");
+        case Variant::visualKeyboard:
+            return QStringLiteral("Visual + Keyboard");
+        case Variant::audioMouse:
+            return QStringLiteral("Audio + Mouse");
+        case Variant::audioKeyboard:
+            return QStringLiteral("Audio + Keyboard");
     }
     return {};
 }
@@ -18,10 +22,14 @@ QString inputHint(Variant variant) {
 
 QString variantIconName(Variant variant) {
     switch (variant) {
-    case Variant::visualMouse: return QStringLiteral("visibility");
-    case Variant::visualKeyboard: return QStringLiteral("keyboard");
-    case Variant::audioMouse: return QStringLiteral("volume_up");
-    case Variant::audioKeyboard: return QStringLiteral("headphones");
+        case Variant::visualMouse:
+            return QStringLiteral("visibility");
+        case Variant::visualKeyboard:
+            return QStringLiteral("keyboard");
+        case Variant::audioMouse:
+            return QStringLiteral("volume_up");
+        case Variant::audioKeyboard:
+            return QStringLiteral("headphones");
     }
     return {};
 }

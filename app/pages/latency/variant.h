@@ -9,22 +9,22 @@ namespace quib::latency {
 // (mouse or keyboard). Declaration order is the order variants run and are listed.
 enum class Variant { visualMouse, visualKeyboard, audioMouse, audioKeyboard };
 
-inline constexpr std::array<Variant, 4> kAllVariants{Variant::visualMouse, Variant::visualKeyboard,
-                                                     Variant::audioMouse, Variant::audioKeyboard};
+inline constexpr std::array<Variant, 4> kAllVariants{Variant::visualMouse, Variant::visualKeyboard, Variant::audioMouse,
+                                                     Variant::audioKeyboard};
 
 enum class StimulusKind { visual, audio };
 enum class InputDevice { mouse, keyboard };
 
-QString title(Variant variant);       // "Visual + Mouse"
-QString inputHint(Variant variant);   // "Click anywhere" / "Press Space or Enter"
+QString title(Variant variant);      // "Visual + Mouse"
+QString inputHint(Variant variant);  // "Click anywhere" / "Press Space or Enter"
 
 constexpr StimulusKind stimulusKind(Variant variant) {
     return variant == Variant::audioMouse || variant == Variant::audioKeyboard ? StimulusKind::audio
-                                                                                : StimulusKind::visual;
+                                                                               : StimulusKind::visual;
 }
 constexpr InputDevice inputDevice(Variant variant) {
     return variant == Variant::visualMouse || variant == Variant::audioMouse ? InputDevice::mouse
-                                                                              : InputDevice::keyboard;
+                                                                             : InputDevice::keyboard;
 }
 constexpr bool isAudio(Variant variant) { return stimulusKind(variant) == StimulusKind::audio; }
 constexpr bool usesMouse(Variant variant) { return inputDevice(variant) == InputDevice::mouse; }

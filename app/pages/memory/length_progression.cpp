@@ -23,8 +23,7 @@ const ProgressionConstants& progressionConstants(MemoryDifficulty difficulty) {
     return kMedium;
 }
 
-LengthProgress advanceAfterPassedRound(MemoryDifficulty difficulty, LengthProgress progress, double r1,
-                                       double r2) {
+LengthProgress advanceAfterPassedRound(MemoryDifficulty difficulty, LengthProgress progress, double r1, double r2) {
     const ProgressionConstants& constants = progressionConstants(difficulty);
     progress.level += 1;
     progress.roundsSinceGrowth += 1;

@@ -31,7 +31,6 @@ struct LengthProgress {
 
 // The step after a passed round, given the two uniform draws in [0, 1) taken for it
 // (r1 scales the gain, r2 decides the extra growth).
-LengthProgress advanceAfterPassedRound(MemoryDifficulty difficulty, LengthProgress progress, double r1,
-                                       double r2);
+LengthProgress advanceAfterPassedRound(MemoryDifficulty difficulty, LengthProgress progress, double r1, double r2);
 
 }  // namespace quib::memory

@@ -12,8 +12,8 @@ using Argb = std::uint32_t;
 
 enum class MemoryDifficulty { easy, medium, hard };
 
-inline constexpr std::array<MemoryDifficulty, 3> kAllDifficulties{
-    MemoryDifficulty::easy, MemoryDifficulty::medium, MemoryDifficulty::hard};
+inline constexpr std::array<MemoryDifficulty, 3> kAllDifficulties{MemoryDifficulty::easy, MemoryDifficulty::medium,
+                                                                  MemoryDifficulty::hard};
 inline constexpr MemoryDifficulty kDefaultDifficulty = MemoryDifficulty::medium;
 
 // The pace and look of one difficulty.

@@ -30,7 +30,8 @@ void boxBlurPass(std::vector<int>& alpha, int width, int height, int radius, boo
     std::vector<int> line(static_cast<std::size_t>(length));
     for (int l = 0; l < lines; ++l) {
         const int base = alongRows ? l * width : l;
-        for (int i = 0; i < length; ++i) line[static_cast<std::size_t>(i)] = alpha[static_cast<std::size_t>(base + i * step)];
+        for (int i = 0; i < length; ++i)
+            line[static_cast<std::size_t>(i)] = alpha[static_cast<std::size_t>(base + i * step)];
         int sum = 0;
         for (int i = -radius; i <= radius; ++i)
             if (i >= 0 && i < length) sum += line[static_cast<std::size_t>(i)];
@@ -184,7 +185,8 @@ void MemoryGrid::mousePressEvent(QMouseEvent* event) {
     }
     event->accept();
     const QRectF rect = cellRect(cell);
-    if (auto onPressed = m_onPressed) onPressed(cell, point.x() - rect.left(), point.y() - rect.top(), rect.width(), rect.height());
+    if (auto onPressed = m_onPressed)
+        onPressed(cell, point.x() - rect.left(), point.y() - rect.top(), rect.width(), rect.height());
 }
 
 void MemoryGrid::paintGlow(QPainter& painter, const QRectF& cell, const QColor& color) const {

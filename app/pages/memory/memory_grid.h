@@ -21,9 +21,9 @@ class MemoryGrid final : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr int kSide = 330;        // the grid itself, in logical pixels
+    static constexpr int kSide = 330;  // the grid itself, in logical pixels
     static constexpr int kGap = 10;
-    static constexpr int kGlowMargin = 20;   // room around the grid for the glow
+    static constexpr int kGlowMargin = 20;  // room around the grid for the glow
     static constexpr int kColorAnimationMs = 120;
 
     using PressCallback = std::function<void(int cell, double x, double y, double width, double height)>;

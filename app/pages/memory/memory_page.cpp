@@ -48,7 +48,7 @@ void MemoryPage::dispose() {
 
 zembrix::KeyResult MemoryPage::onKey(const QKeyEvent& event) {
     return m_state->onKey(event.key(), event.isAutoRepeat()) ? zembrix::KeyResult::handled
-                                                            : zembrix::KeyResult::ignored;
+                                                             : zembrix::KeyResult::ignored;
 }
 
 void MemoryPage::render() {
@@ -57,9 +57,15 @@ void MemoryPage::render() {
 
     QString key;
     switch (state.phase()) {
-        case MemoryPhase::setup: key = QStringLiteral("setup"); break;
-        case MemoryPhase::running: key = QStringLiteral("running:%1").arg(state.runCounter()); break;
-        case MemoryPhase::results: key = QStringLiteral("results"); break;
+        case MemoryPhase::setup:
+            key = QStringLiteral("setup");
+            break;
+        case MemoryPhase::running:
+            key = QStringLiteral("running:%1").arg(state.runCounter());
+            break;
+        case MemoryPhase::results:
+            key = QStringLiteral("results");
+            break;
     }
 
     // A run that is being replaced stops at once, not at the end of its fade.
@@ -71,12 +77,14 @@ void MemoryPage::render() {
     switch (state.phase()) {
         case MemoryPhase::setup:
             m_views->show<memory::SetupView>(
-                key, {state.difficulty(), [pageState](memory::MemoryDifficulty difficulty) { pageState->setDifficulty(difficulty); },
+                key, {state.difficulty(),
+                      [pageState](memory::MemoryDifficulty difficulty) { pageState->setDifficulty(difficulty); },
                       [pageState] { pageState->startTest(); }});
             break;
         case MemoryPhase::running:
             m_running = m_views->show<memory::RunningView>(
-                key, {state.difficulty(), [pageState](const memory::MemorySummary& summary) { pageState->finishTest(summary); },
+                key, {state.difficulty(),
+                      [pageState](const memory::MemorySummary& summary) { pageState->finishTest(summary); },
                       &MemoryPage::logCellShown, &m_services});
             break;
         case MemoryPhase::results:

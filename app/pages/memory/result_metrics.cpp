@@ -5,9 +5,7 @@
 namespace quib::memory {
 namespace {
 
-QString percentText(double percent) {
-    return zembrix::fixed1(percent) + QLatin1Char('%');
-}
+QString percentText(double percent) { return zembrix::fixed1(percent) + QLatin1Char('%'); }
 
 }  // namespace
 

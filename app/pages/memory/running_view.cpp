@@ -78,8 +78,8 @@ RunningView::RunningView(Props props, QWidget* parent) : QWidget(parent) {
     column->addWidget(bottomPills);
     column->addSpacing(24);
 
-    m_finish = ui::makeFilledButton(QStringLiteral("FINISH"), QStringLiteral("flag"),
-                                    theme::ctaButton(difficultyColor), content);
+    m_finish = ui::makeFilledButton(QStringLiteral("FINISH"), QStringLiteral("flag"), theme::ctaButton(difficultyColor),
+                                    content);
     column->addWidget(m_finish, 0, Qt::AlignHCenter);
     column->addStretch(1);
 

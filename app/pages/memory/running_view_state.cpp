@@ -59,13 +59,9 @@ RunningViewState::RunningViewState(MemoryDifficulty difficulty, FinishCallback o
     m_notifying = true;
 }
 
-RunningViewState::~RunningViewState() {
-    dispose();
-}
+RunningViewState::~RunningViewState() { dispose(); }
 
-std::int64_t RunningViewState::runClockMicros() const {
-    return m_clock.elapsedMicros() - m_runClockStartMicros;
-}
+std::int64_t RunningViewState::runClockMicros() const { return m_clock.elapsedMicros() - m_runClockStartMicros; }
 
 void RunningViewState::changed() {
     if (m_notifying && !m_disposed && m_onChanged) m_onChanged();
@@ -95,8 +91,7 @@ void RunningViewState::startRound() {
     cancelTimers();
 
     m_sequence.clear();
-    for (std::int64_t i = 0; i < m_progress.sequenceLength; ++i)
-        m_sequence.push_back(m_random->nextInt(kCellCount));
+    for (std::int64_t i = 0; i < m_progress.sequenceLength; ++i) m_sequence.push_back(m_random->nextInt(kCellCount));
 
     m_acceptingInput = false;
     m_stage = RoundStage::watching;

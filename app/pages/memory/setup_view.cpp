@@ -32,8 +32,8 @@ SetupView::SetupView(Props props, QWidget* parent) : QWidget(parent), m_props(st
     };
     column->addWidget(centred(content, QStringLiteral("SIMPLE MEMORY TEST"), theme::text::kPollingTitle));
     column->addSpacing(14);
-    column->addWidget(
-        centred(content, QStringLiteral("Memorize and repeat highlighted squares on a 3\u00d73 grid."), theme::text::kLead));
+    column->addWidget(centred(content, QStringLiteral("Memorize and repeat highlighted squares on a 3\u00d73 grid."),
+                              theme::text::kLead));
     column->addSpacing(6);
     column->addWidget(centred(content, QStringLiteral("Test runs until you press Finish."), theme::text::kCaption));
     column->addSpacing(44);

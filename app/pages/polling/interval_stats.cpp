@@ -11,7 +11,8 @@ std::vector<std::int64_t> intervalsOf(std::span<const std::int64_t> timesUs) {
     std::vector<std::int64_t> intervals;
     if (timesUs.size() < 2) return intervals;
     intervals.reserve(timesUs.size() - 1);
-    for (std::size_t i = 1; i < timesUs.size(); ++i) intervals.push_back(std::max<std::int64_t>(timesUs[i] - timesUs[i - 1], 0));
+    for (std::size_t i = 1; i < timesUs.size(); ++i)
+        intervals.push_back(std::max<std::int64_t>(timesUs[i] - timesUs[i - 1], 0));
     return intervals;
 }
 

@@ -36,9 +36,9 @@ IntervalStats calcIntervalStats(std::span<const std::int64_t> timesUs);
 // Reports per 100 ms window over the whole run, from the first window with a
 // report to the last (empty windows included, as 0), for the rate chart.
 struct RateWindow {
-    std::int64_t index = 0;   // time ÷ 100 ms
+    std::int64_t index = 0;  // time ÷ 100 ms
     int count = 0;
-    bool active = false;      // counts for the rate statistics
+    bool active = false;  // counts for the rate statistics
 };
 std::vector<RateWindow> rateWindows(std::span<const std::int64_t> timestampsMs);
 

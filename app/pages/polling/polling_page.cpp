@@ -41,7 +41,7 @@ void PollingPage::dispose() {
 
 zembrix::KeyResult PollingPage::onKey(const QKeyEvent& event) {
     return m_state->onKey(event.key(), event.isAutoRepeat()) ? zembrix::KeyResult::handled
-                                                            : zembrix::KeyResult::ignored;
+                                                             : zembrix::KeyResult::ignored;
 }
 
 void PollingPage::render() {
@@ -50,9 +50,15 @@ void PollingPage::render() {
 
     QString key;
     switch (state.phase()) {
-        case Phase::setup: key = QStringLiteral("setup"); break;
-        case Phase::running: key = QStringLiteral("running:%1").arg(state.runCounter()); break;
-        case Phase::results: key = QStringLiteral("results"); break;
+        case Phase::setup:
+            key = QStringLiteral("setup");
+            break;
+        case Phase::running:
+            key = QStringLiteral("running:%1").arg(state.runCounter());
+            break;
+        case Phase::results:
+            key = QStringLiteral("results");
+            break;
     }
 
     // A running view that is being replaced stops at once, not at the end of its fade.
@@ -77,9 +83,9 @@ void PollingPage::render() {
                       &m_services});
             break;
         case Phase::results:
-            m_views->show<polling::ResultsView>(key, {state.timestamps(), state.sourceLabel(),
-                                                      [pageState] { pageState->startTest(); }, state.timesUs(),
-                                                      [this] { exportCsv(); }});
+            m_views->show<polling::ResultsView>(
+                key, {state.timestamps(), state.sourceLabel(), [pageState] { pageState->startTest(); }, state.timesUs(),
+                      [this] { exportCsv(); }});
             break;
     }
 }

@@ -1,9 +1,9 @@
 #include "app/pages/polling/results_view.h"
 
 #include <QLabel>
-#include <cmath>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <cmath>
 
 #include "app/services/raw_mouse/raw_source.h"
 #include "app/ui/bar_chart.h"
@@ -81,9 +81,9 @@ void ResultsView::buildResult(QWidget* content, QVBoxLayout* column) {
     column->addWidget(centred(QStringLiteral("detected polling rate"), theme::text::kMetricCaption));
     column->addSpacing(20);
 
-    QLabel* badge = ui::makeBadge(QStringLiteral("Nearest standard: ") + QString::number(m_stats.nearestStandardHz) +
-                                      QStringLiteral(" Hz"),
-                                  theme::text::kBadge, theme::kPollingBadge, content);
+    QLabel* badge = ui::makeBadge(
+        QStringLiteral("Nearest standard: ") + QString::number(m_stats.nearestStandardHz) + QStringLiteral(" Hz"),
+        theme::text::kBadge, theme::kPollingBadge, content);
     badge->setAlignment(Qt::AlignCenter);
     column->addWidget(badge, 0, Qt::AlignHCenter);
     column->addSpacing(36);
@@ -194,20 +194,19 @@ void ResultsView::buildSteadiness(QWidget* content, QVBoxLayout* column) {
     spread.markerAt = static_cast<double>(nominalUs) / static_cast<double>(rangeUs);
     spread.markerLabel = QString::number(nominalUs) + QStringLiteral(" \u00b5s = ") +
                          QString::number(m_stats.nearestStandardHz) + QStringLiteral(" Hz");
-    spread.legend = histogram.overflow > 0
-                        ? QStringLiteral("%1 longer intervals not shown").arg(histogram.overflow)
-                        : QStringLiteral("Every interval shown");
-    spread.summary =
-        QStringLiteral("Histogram of %1 report intervals from 0 to %2 \u00b5s in bins of %3 \u00b5s; most common "
-                       "%4 to %5 \u00b5s; nominal %6 \u00b5s for %7 Hz; %8 longer intervals.")
-            .arg(intervals.size())
-            .arg(rangeUs)
-            .arg(histogram.binWidthUs)
-            .arg(static_cast<std::int64_t>(mode) * histogram.binWidthUs)
-            .arg(static_cast<std::int64_t>(mode + 1) * histogram.binWidthUs)
-            .arg(nominalUs)
-            .arg(m_stats.nearestStandardHz)
-            .arg(histogram.overflow);
+    spread.legend = histogram.overflow > 0 ? QStringLiteral("%1 longer intervals not shown").arg(histogram.overflow)
+                                           : QStringLiteral("Every interval shown");
+    spread.summary = QStringLiteral(
+                         "Histogram of %1 report intervals from 0 to %2 \u00b5s in bins of %3 \u00b5s; most common "
+                         "%4 to %5 \u00b5s; nominal %6 \u00b5s for %7 Hz; %8 longer intervals.")
+                         .arg(intervals.size())
+                         .arg(rangeUs)
+                         .arg(histogram.binWidthUs)
+                         .arg(static_cast<std::int64_t>(mode) * histogram.binWidthUs)
+                         .arg(static_cast<std::int64_t>(mode + 1) * histogram.binWidthUs)
+                         .arg(nominalUs)
+                         .arg(m_stats.nearestStandardHz)
+                         .arg(histogram.overflow);
     m_intervalChart = new ui::BarChart(std::move(spread), theme::kPollingAccent, content);
     column->addWidget(m_intervalChart, 0, Qt::AlignHCenter);
     column->addSpacing(10);
@@ -231,8 +230,8 @@ void ResultsView::buildSteadiness(QWidget* content, QVBoxLayout* column) {
 }
 
 void ResultsView::buildNotEnoughData(QWidget* content, QVBoxLayout* column) {
-    column->addWidget(ui::makeText(QStringLiteral("Not enough data."), theme::text::kNotEnoughData, content,
-                                   Qt::AlignCenter));
+    column->addWidget(
+        ui::makeText(QStringLiteral("Not enough data."), theme::text::kNotEnoughData, content, Qt::AlignCenter));
     column->addSpacing(10);
     QLabel* hint = ui::makeText(QStringLiteral("Keep the mouse moving throughout the test."), theme::text::kHintLarge,
                                 content, Qt::AlignCenter);

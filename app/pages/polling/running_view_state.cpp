@@ -20,9 +20,7 @@ std::int64_t RunningViewState::runClockMillis() const {
     return (m_clock.elapsedMicros() - m_runClockStartMicros) / 1000;
 }
 
-std::int64_t RunningViewState::secondsLeft() const {
-    return m_remainingMs <= 0 ? 0 : (m_remainingMs + 999) / 1000;
-}
+std::int64_t RunningViewState::secondsLeft() const { return m_remainingMs <= 0 ? 0 : (m_remainingMs + 999) / 1000; }
 
 void RunningViewState::initSource() {
     m_rawMouse.resolveSource(m_config.mode, &m_context, [this](std::unique_ptr<PollingEventSource> source) {

@@ -15,9 +15,12 @@ namespace quib::polling {
 
 QString modeLabel(PollingMode mode) {
     switch (mode) {
-        case PollingMode::automatic: return QStringLiteral("Auto");
-        case PollingMode::raw: return QStringLiteral("Raw");
-        case PollingMode::framework: return QStringLiteral("Framework");
+        case PollingMode::automatic:
+            return QStringLiteral("Auto");
+        case PollingMode::raw:
+            return QStringLiteral("Raw");
+        case PollingMode::framework:
+            return QStringLiteral("Framework");
     }
     return {};
 }
@@ -36,8 +39,8 @@ SetupView::SetupView(Props props, QWidget* parent) : QWidget(parent), m_props(st
     column->addSpacing(14);
     column->addWidget(centred(QStringLiteral("Move your mouse continuously throughout the test."), theme::text::kLead));
     column->addSpacing(6);
-    column->addWidget(centred(QStringLiteral("Keep moving \u2014 stopping creates gaps in the data."),
-                              theme::text::kCaption));
+    column->addWidget(
+        centred(QStringLiteral("Keep moving \u2014 stopping creates gaps in the data."), theme::text::kCaption));
     column->addSpacing(44);
 
     auto chipRow = [column, &centred](const QString& heading) {

@@ -5,9 +5,7 @@
 namespace quib::precision {
 namespace {
 
-QString wholeNumber(double value) {
-    return QString::number(zembrix::roundHalfAwayFromZero(value));
-}
+QString wholeNumber(double value) { return QString::number(zembrix::roundHalfAwayFromZero(value)); }
 
 }  // namespace
 
@@ -45,14 +43,10 @@ std::vector<MetricCard> metricCards(std::span<const PrecisionResult> results) {
     return {
         {QStringLiteral("Targets"), QString::number(s.targets), MetricTone::normal},
         {QStringLiteral("Hits"), QString::number(s.hits), MetricTone::good},
-        {QStringLiteral("Misses"), QString::number(s.misses),
-         s.misses == 0 ? MetricTone::dim : MetricTone::bad},
-        {QStringLiteral("Accuracy"), zembrix::fixed1(s.accuracyPercent) + QStringLiteral("%"),
-         MetricTone::normal},
-        {QStringLiteral("Reaction (Click)"), wholeNumber(s.meanClickMs) + QStringLiteral(" ms"),
-         MetricTone::normal},
-        {QStringLiteral("Reaction (Move)"), wholeNumber(s.meanMoveMs) + QStringLiteral(" ms"),
-         MetricTone::normal},
+        {QStringLiteral("Misses"), QString::number(s.misses), s.misses == 0 ? MetricTone::dim : MetricTone::bad},
+        {QStringLiteral("Accuracy"), zembrix::fixed1(s.accuracyPercent) + QStringLiteral("%"), MetricTone::normal},
+        {QStringLiteral("Reaction (Click)"), wholeNumber(s.meanClickMs) + QStringLiteral(" ms"), MetricTone::normal},
+        {QStringLiteral("Reaction (Move)"), wholeNumber(s.meanMoveMs) + QStringLiteral(" ms"), MetricTone::normal},
         {QStringLiteral("Precision (Hits)"), wholeNumber(s.meanHitErrorPercent) + QStringLiteral("% err"),
          MetricTone::normal},
     };

@@ -60,7 +60,7 @@ void PrecisionPage::dispose() {
 
 zembrix::KeyResult PrecisionPage::onKey(const QKeyEvent& event) {
     return m_state->onKey(event.key(), event.isAutoRepeat()) ? zembrix::KeyResult::handled
-                                                            : zembrix::KeyResult::ignored;
+                                                             : zembrix::KeyResult::ignored;
 }
 
 void PrecisionPage::onPress(std::int64_t runCounter, QPointF position) {

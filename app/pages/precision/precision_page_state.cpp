@@ -9,9 +9,7 @@ PrecisionPageState::PrecisionPageState(const zembrix::Stopwatch& stopwatch, zemb
     : m_stopwatch(stopwatch), m_scheduler(scheduler), m_random(std::move(random)) {}
 
 // The run goes first: it holds a reference to the generator.
-PrecisionPageState::~PrecisionPageState() {
-    m_run.reset();
-}
+PrecisionPageState::~PrecisionPageState() { m_run.reset(); }
 
 void PrecisionPageState::changed() {
     if (m_onChanged) m_onChanged();
@@ -27,13 +25,11 @@ void PrecisionPageState::startTest() {
     m_results.clear();
     m_phase = PrecisionPhase::running;
     m_runCounter += 1;
-    RunningViewConfig config{m_durationSeconds, m_topInset, [this](std::vector<PrecisionResult> results) {
-                                 finishTest(std::move(results));
-                             }};
-    m_run =
-        std::make_unique<RunningViewState>(std::move(config), m_stopwatch, m_scheduler, *m_random, [this] {
-            if (m_onRunChanged) m_onRunChanged();
-        });
+    RunningViewConfig config{m_durationSeconds, m_topInset,
+                             [this](std::vector<PrecisionResult> results) { finishTest(std::move(results)); }};
+    m_run = std::make_unique<RunningViewState>(std::move(config), m_stopwatch, m_scheduler, *m_random, [this] {
+        if (m_onRunChanged) m_onRunChanged();
+    });
     m_run->setAreaSize(m_areaSize);
     m_run->start();
     changed();

@@ -16,10 +16,14 @@ namespace {
 
 const theme::TextStyle& valueStyle(MetricTone tone) {
     switch (tone) {
-        case MetricTone::good: return theme::text::kStatValueGood;
-        case MetricTone::bad: return theme::text::kStatValueBad;
-        case MetricTone::dim: return theme::text::kStatValueDim;
-        case MetricTone::normal: break;
+        case MetricTone::good:
+            return theme::text::kStatValueGood;
+        case MetricTone::bad:
+            return theme::text::kStatValueBad;
+        case MetricTone::dim:
+            return theme::text::kStatValueDim;
+        case MetricTone::normal:
+            break;
     }
     return theme::text::kStatValue;
 }
@@ -46,9 +50,9 @@ void ResultsView::setProps(Props props) {
 }
 
 void ResultsView::buildCards(QWidget* content, QVBoxLayout* column) {
-    column->addWidget(new ui::GradientText(QStringLiteral("RESULTS"), theme::text::kResultsTitle,
-                                           theme::kResultsGradient, content),
-                      0, Qt::AlignHCenter);
+    column->addWidget(
+        new ui::GradientText(QStringLiteral("RESULTS"), theme::text::kResultsTitle, theme::kResultsGradient, content),
+        0, Qt::AlignHCenter);
     column->addSpacing(36);
 
     auto* cards = new QWidget(content);
@@ -63,8 +67,8 @@ void ResultsView::buildCards(QWidget* content, QVBoxLayout* column) {
     column->addWidget(cards);
     column->addSpacing(40);
 
-    m_action = ui::makeFilledButton(QStringLiteral("RETRY"), QStringLiteral("refresh"), theme::kPrecisionButton,
-                                    content);
+    m_action =
+        ui::makeFilledButton(QStringLiteral("RETRY"), QStringLiteral("refresh"), theme::kPrecisionButton, content);
     connect(m_action, &QPushButton::clicked, this, [this] {
         if (auto onRetry = m_props.onRetry) onRetry();
     });

@@ -37,8 +37,7 @@ bool RunningView::event(QEvent* event) {
         // A quick second press arrives as a double click; it is a press like any other.
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
-            if (auto onPointerDown = m_props.onPointerDown)
-                onPointerDown(static_cast<QMouseEvent*>(event)->position());
+            if (auto onPointerDown = m_props.onPointerDown) onPointerDown(static_cast<QMouseEvent*>(event)->position());
             event->accept();
             return true;
         default:

@@ -13,13 +13,9 @@ RunningViewState::RunningViewState(RunningViewConfig config, const zembrix::Stop
       m_random(random),
       m_onChanged(std::move(onChanged)) {}
 
-RunningViewState::~RunningViewState() {
-    dispose();
-}
+RunningViewState::~RunningViewState() { dispose(); }
 
-std::int64_t RunningViewState::elapsedMicros() const {
-    return m_stopwatch.elapsedMicros() - m_startMicros;
-}
+std::int64_t RunningViewState::elapsedMicros() const { return m_stopwatch.elapsedMicros() - m_startMicros; }
 
 void RunningViewState::changed() {
     if (m_onChanged) m_onChanged();
@@ -27,8 +23,7 @@ void RunningViewState::changed() {
 
 void RunningViewState::start() {
     m_startMicros = m_stopwatch.elapsedMicros();
-    m_endTimer =
-        m_scheduler.singleShot(std::chrono::seconds(m_config.durationSeconds), [this] { endTest(); });
+    m_endTimer = m_scheduler.singleShot(std::chrono::seconds(m_config.durationSeconds), [this] { endTest(); });
     scheduleNextCircle();
 }
 
@@ -40,9 +35,7 @@ void RunningViewState::dispose() {
     m_aliveToken.reset();
 }
 
-void RunningViewState::onPointerMove() {
-    recordFirstMove();
-}
+void RunningViewState::onPointerMove() { recordFirstMove(); }
 
 void RunningViewState::recordFirstMove() {
     if (m_circleVisible && m_spawnMicros != 0 && m_firstMoveMicros == 0) m_firstMoveMicros = elapsedMicros();
@@ -73,8 +66,7 @@ void RunningViewState::scheduleNextCircle() {
 
 void RunningViewState::spawnCircle() {
     if (m_disposed) return;
-    const QSizeF area =
-        m_areaSize.width() <= 0.0 || m_areaSize.height() <= 0.0 ? kFallbackAreaSize : m_areaSize;
+    const QSizeF area = m_areaSize.width() <= 0.0 || m_areaSize.height() <= 0.0 ? kFallbackAreaSize : m_areaSize;
     const double radius = kMinRadius + kRadiusSpread * m_random.nextDouble();
     const double minX = radius + kSpawnMargin;
     const double maxX = area.width() - kSpawnMargin - radius;

@@ -38,8 +38,8 @@ struct RunningViewConfig {
 class RunningViewState final {
 public:
     // random must outlive the run; onChanged runs whenever the circle appears or goes away.
-    RunningViewState(RunningViewConfig config, const zembrix::Stopwatch& stopwatch,
-                     zembrix::Scheduler& scheduler, zembrix::Random& random, std::function<void()> onChanged);
+    RunningViewState(RunningViewConfig config, const zembrix::Stopwatch& stopwatch, zembrix::Scheduler& scheduler,
+                     zembrix::Random& random, std::function<void()> onChanged);
     ~RunningViewState();
     RunningViewState(const RunningViewState&) = delete;
     RunningViewState& operator=(const RunningViewState&) = delete;

@@ -45,8 +45,8 @@ SetupView::SetupView(Props props, QWidget* parent) : QWidget(parent), m_props(st
     column->addLayout(chips);
     column->addSpacing(48);
 
-    m_start = ui::makeFilledButton(QStringLiteral("START"), QStringLiteral("play_arrow"), theme::kPrecisionButton,
-                                   content);
+    m_start =
+        ui::makeFilledButton(QStringLiteral("START"), QStringLiteral("play_arrow"), theme::kPrecisionButton, content);
     connect(m_start, &QPushButton::clicked, this, [this] {
         if (auto onStart = m_props.onStart) onStart();
     });

@@ -53,7 +53,10 @@ void ApplyQueue::finish(const AudioChoice& choice, std::optional<QString> error)
 }  // namespace settings
 
 SettingsPageState::SettingsPageState(SettingsStore& store, zembrix::AudioEngine& audio, QObject* context)
-    : m_store(store), m_audio(audio), m_context(context), m_applies(std::make_shared<settings::ApplyQueue>(store, audio)) {
+    : m_store(store),
+      m_audio(audio),
+      m_context(context),
+      m_applies(std::make_shared<settings::ApplyQueue>(store, audio)) {
     // The start of an apply clears the status box; whoever started it redraws.
     m_applies->setOnStarted([this] {
         m_statusMessage.reset();

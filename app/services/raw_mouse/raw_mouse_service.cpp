@@ -7,8 +7,7 @@
 
 namespace quib {
 
-RawMouseService::RawMouseService(zembrix::BinaryMessenger& messenger, const zembrix::Stopwatch& clock,
-                                 QObject* parent)
+RawMouseService::RawMouseService(zembrix::BinaryMessenger& messenger, const zembrix::Stopwatch& clock, QObject* parent)
     : QObject(parent), m_messenger(messenger), m_clock(clock) {}
 
 void RawMouseService::getCapability(QObject* context, std::function<void(const RawMouseCapability&)> done) {
@@ -17,12 +16,12 @@ void RawMouseService::getCapability(QObject* context, std::function<void(const R
         return;
     }
     // The reply is addressed to the service, so it is cached even when the asker has gone.
-    RawEventSource::checkSupported(m_messenger, this,
-                                   [this, asker = QPointer<QObject>(context), done = std::move(done)](
-                                       RawMouseCapability capability) {
-                                       m_capability = capability;
-                                       if (asker) done(capability);
-                                   });
+    RawEventSource::checkSupported(
+        m_messenger, this,
+        [this, asker = QPointer<QObject>(context), done = std::move(done)](RawMouseCapability capability) {
+            m_capability = capability;
+            if (asker) done(capability);
+        });
 }
 
 void RawMouseService::resolveSource(PollingMode mode, QObject* context,

@@ -33,7 +33,8 @@ bool readOptionalText(const EncodableMap& map, const char* key, std::optional<QS
         out = QString::fromStdString(*text);
         return true;
     }
-    error = unexpectedReply(QStringLiteral("\"%1\" is %2, not a text").arg(QLatin1String(key), typeName(entry->second)));
+    error =
+        unexpectedReply(QStringLiteral("\"%1\" is %2, not a text").arg(QLatin1String(key), typeName(entry->second)));
     return false;
 }
 
@@ -104,7 +105,8 @@ void RawEventSource::appendBatchTimes(std::span<const std::int64_t> elements, st
         // No time has passed since the previous batch: every packet happened within
         // this millisecond. Keeping them all (rather than dropping them or giving
         // them time 0) keeps the count of each 100 ms window right.
-        for (const std::int64_t count : elements) out.insert(out.end(), static_cast<std::size_t>(std::max<std::int64_t>(count, 0)), nowMs);
+        for (const std::int64_t count : elements)
+            out.insert(out.end(), static_cast<std::size_t>(std::max<std::int64_t>(count, 0)), nowMs);
         return;
     }
 
@@ -190,14 +192,15 @@ RawMouseCapability RawEventSource::capabilityFromReply(const MethodResponse& res
     if (reply.isNull()) return RawMouseCapability::unavailable(QStringLiteral("No response from platform"));
     const auto* map = reply.getIf<EncodableMap>();
     if (map == nullptr)
-        return RawMouseCapability::unavailable(unexpectedReply(QStringLiteral("expected a map, got %1").arg(typeName(reply))));
+        return RawMouseCapability::unavailable(
+            unexpectedReply(QStringLiteral("expected a map, got %1").arg(typeName(reply))));
 
     const auto supported = map->find("supported");
     if (supported != map->end() && !supported->second.isNull()) {
         const auto* flag = supported->second.getIf<bool>();
         if (flag == nullptr)
-            return RawMouseCapability::unavailable(unexpectedReply(
-                QStringLiteral("\"supported\" is %1, not a boolean").arg(typeName(supported->second))));
+            return RawMouseCapability::unavailable(
+                unexpectedReply(QStringLiteral("\"supported\" is %1, not a boolean").arg(typeName(supported->second))));
         if (*flag) return RawMouseCapability::available();
     }
 

@@ -51,13 +51,13 @@ public:
     // since the previous batch; a batch in the same millisecond as the previous one
     // puts all its packets at nowMs. Elements of kMicrosecondTimesFrom or more make
     // the batch a list of microsecond times instead.
-    static void appendBatchTimes(std::span<const std::int64_t> elements, std::int64_t lastBatchMs,
-                                 std::int64_t nowMs, std::vector<std::int64_t>& out);
+    static void appendBatchTimes(std::span<const std::int64_t> elements, std::int64_t lastBatchMs, std::int64_t nowMs,
+                                 std::vector<std::int64_t>& out);
 
     // The same spreading in microseconds, without rounding to whole milliseconds:
     // reports inside one capture period are spread evenly, not measured.
-    static void appendBatchMicros(std::span<const std::int64_t> elements, std::int64_t lastBatchUs,
-                                  std::int64_t nowUs, std::vector<std::int64_t>& out);
+    static void appendBatchMicros(std::span<const std::int64_t> elements, std::int64_t lastBatchUs, std::int64_t nowUs,
+                                  std::vector<std::int64_t>& out);
 
     void setOnBatchMicros(OnBatch onBatchMicros) override { m_onBatchMicros = std::move(onBatchMicros); }
 
@@ -78,7 +78,7 @@ private:
     std::unique_ptr<zembrix::EventChannel::Subscription> m_subscription;
     OnBatch m_onBatch;
     OnBatch m_onBatchMicros;
-    bool m_captureRequested = false;   // started, not stopped since
+    bool m_captureRequested = false;  // started, not stopped since
     // The source's own stopwatch over the shared monotonic clock: stopped at 0 until start.
     bool m_running = false;
     std::int64_t m_startedAtMicros = 0;

@@ -29,7 +29,8 @@ SQLiteDataProvider::SQLiteDataProvider(Options options) : m_options(std::move(op
         m_quitContext = std::make_unique<QObject>();
         QObject::connect(application, &QCoreApplication::aboutToQuit, m_quitContext.get(), [this] {
             if (!finishPendingWork(kFinishOnQuitLimit)) {
-                zembrix::printError(QStringLiteral("The settings database did not finish its work in time; the last change may be lost"));
+                zembrix::printError(QStringLiteral(
+                    "The settings database did not finish its work in time; the last change may be lost"));
             }
         });
     }
@@ -57,13 +58,13 @@ QString SQLiteDataProvider::dbPath() {
     try {
         directory = m_options.directory();
     } catch (const std::exception& error) {
-        throw SettingsError(QStringLiteral("No directory for the settings database: %1")
-                                .arg(QString::fromLocal8Bit(error.what())));
+        throw SettingsError(
+            QStringLiteral("No directory for the settings database: %1").arg(QString::fromLocal8Bit(error.what())));
     }
     if (directory.isEmpty()) throw SettingsError(QStringLiteral("No directory for the settings database"));
     if (!QDir().mkpath(directory)) {
-        throw SettingsError(
-            QStringLiteral("Cannot create the directory %1 for the settings database").arg(QDir::toNativeSeparators(directory)));
+        throw SettingsError(QStringLiteral("Cannot create the directory %1 for the settings database")
+                                .arg(QDir::toNativeSeparators(directory)));
     }
     const QString path = QDir::toNativeSeparators(QDir(directory).filePath(QString::fromLatin1(kFileName)));
     if (m_options.log) m_options.log(QStringLiteral("Using DB Path: ") + path);
@@ -91,8 +92,8 @@ std::unique_ptr<SQLite::Database> SQLiteDataProvider::initDB() {
         return db;
     } catch (const std::exception& error) {
         // The connection closes as `db` goes; nothing is held, so the next request opens again.
-        throw SettingsError(QStringLiteral("Cannot open the settings database %1: %2")
-                                .arg(path, QString::fromUtf8(error.what())));
+        throw SettingsError(
+            QStringLiteral("Cannot open the settings database %1: %2").arg(path, QString::fromUtf8(error.what())));
     }
 }
 

@@ -79,10 +79,10 @@ private:
     void writeSetting(const QString& key, const SettingValue& value);
 
     Options m_options;
-    std::unique_ptr<SQLite::Database> m_connection;   // worker thread only
+    std::unique_ptr<SQLite::Database> m_connection;  // worker thread only
     zembrix::UiThreadPoster m_ui;
-    std::unique_ptr<QObject> m_quitContext;   // ends the quit hook with the provider
-    zembrix::SerialWorker m_worker;   // last: finishes its jobs before the rest goes
+    std::unique_ptr<QObject> m_quitContext;  // ends the quit hook with the provider
+    zembrix::SerialWorker m_worker;          // last: finishes its jobs before the rest goes
 };
 
 // A store that forwards to SQLiteDataProvider::shared(), creating it at the first

@@ -17,7 +17,8 @@ SettingValue convertStoredText(const QString& key, const QString& text, SettingT
             bool ok = false;
             const qlonglong number = text.toLongLong(&ok, 10);
             if (!ok) {
-                throw SettingsError(QStringLiteral("The stored value \"%1\" of \"%2\" is not an integer").arg(text, key));
+                throw SettingsError(
+                    QStringLiteral("The stored value \"%1\" of \"%2\" is not an integer").arg(text, key));
             }
             return static_cast<std::int64_t>(number);
         }

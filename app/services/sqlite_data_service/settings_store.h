@@ -17,7 +17,7 @@ using SettingValue = std::variant<std::monostate, bool, std::int64_t, double, QS
 
 struct SettingRead {
     SettingValue value;
-    std::optional<QString> error;   // a readable text when the read failed
+    std::optional<QString> error;  // a readable text when the read failed
     bool ok() const { return !error.has_value(); }
 };
 
