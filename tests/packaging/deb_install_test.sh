@@ -55,7 +55,7 @@ echo "built $(basename "$deb")"
 
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
-for library in libqt6widgets6 libsdl2 libsqlitecpp libc6 qt6-qpa-plugins fonts-roboto; do
+for library in libqt6widgets6 libsdl2 libsqlite3 libc6 qt6-qpa-plugins fonts-roboto; do
   check "the package depends on $library" grep -q "$library" <<<"$depends"
 done
 
