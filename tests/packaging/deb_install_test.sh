@@ -17,6 +17,9 @@ if [ -z "${DISPLAY:-}" ]; then
   echo "SKIP: no X display (run under scripts/with_test_services.sh)"
   exit 77
 fi
+# One package test at a time on this machine: several build trees may run it at once.
+exec 9>/run/lock/quib-deb-install-test.lock
+flock -w 240 9 || { echo "FAIL  another package test held the lock for 4 minutes"; exit 1; }
 if dpkg-query -W -f='${db:Status-Status}' quib 2>/dev/null | grep -qx installed; then
   echo "SKIP: a quib package is already installed on this machine; leaving it alone"
   exit 77
@@ -26,7 +29,7 @@ work=$(mktemp -d)
 installed=no
 cleanup() {
   if [ "$installed" = yes ]; then
-    DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq quib >/dev/null || true
+    DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq -o DPkg::Lock::Timeout=120 quib >/dev/null || true
   fi
   rm -rf "$work"
 }
@@ -59,7 +62,7 @@ for library in libqt6widgets6 libsdl2 libsqlite3 libc6 qt6-qpa-plugins fonts-rob
   check "the package depends on $library" grep -q "$library" <<<"$depends"
 done
 
-DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "$deb" >"$work/apt.log" 2>&1 || {
+DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends -o DPkg::Lock::Timeout=120 "$deb" >"$work/apt.log" 2>&1 || {
   cat "$work/apt.log"
   exit 1
 }
@@ -86,7 +89,7 @@ if [ -n "$launched" ]; then
     /usr/bin/python3 "$source/tests/e2e/home_screen_check.py" --quib "$launched"
 fi
 
-DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq quib >"$work/apt.log" 2>&1 || cat "$work/apt.log"
+DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq -o DPkg::Lock::Timeout=120 quib >"$work/apt.log" 2>&1 || cat "$work/apt.log"
 installed=no
 check "apt-get remove removes /usr/bin/quib" test ! -e /usr/bin/quib
 for file in /usr/share/applications/$app_id.desktop /usr/share/metainfo/$app_id.metainfo.xml \
