@@ -1,18 +1,20 @@
 #!/usr/bin/env bash
-# Draws quib's application icon (a "Q" that doubles as a target on the app's purple-to-pink
-# gradient) with ImageMagick and writes runner/resources/quib.ico with the sizes Windows asks
-# for. The .ico is committed; run this again only to change the drawing.
+# Renders quib's application icon (packaging/linux/icons/quib.svg: a "Q" that doubles as a
+# target on the app's purple-to-pink gradient) into the PNG sizes the Linux desktop installs
+# (packaging/linux/icons/quib-<size>.png) and runner/resources/quib.ico with the sizes Windows
+# asks for. The outputs are committed; run this again only after changing the drawing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+svg=packaging/linux/icons/quib.svg
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-convert -size 256x256 -define gradient:angle=135 gradient:'#6C63FF-#E040FB' \
-  \( -size 256x256 xc:none -fill white -draw "roundrectangle 8,8,247,247,56,56" \) \
-  -alpha off -compose CopyOpacity -composite -compose Over \
-  -fill none -stroke white -strokewidth 26 -draw "circle 120,120 120,54" \
-  -strokewidth 28 -draw "stroke-linecap round line 158,158 204,204" \
-  -stroke none -fill white -draw "circle 120,120 120,98" \
-  -depth 8 "$work/icon.png"
-convert "$work/icon.png" -define icon:auto-resize=256,64,48,32,24,16 runner/resources/quib.ico
-identify runner/resources/quib.ico
+for size in 16 24 32 48 64 128 256; do
+  rsvg-convert --width "$size" --height "$size" "$svg" -o "$work/quib-$size.png"
+  # Strip the time stamps so that re-running the script changes nothing when the drawing did not.
+  convert "$work/quib-$size.png" -strip -define png:exclude-chunks=date,time \
+    "packaging/linux/icons/quib-$size.png"
+done
+convert "$work/quib-256.png" "$work/quib-64.png" "$work/quib-48.png" "$work/quib-32.png" \
+  "$work/quib-24.png" "$work/quib-16.png" runner/resources/quib.ico
+identify runner/resources/quib.ico packaging/linux/icons/quib-*.png

@@ -22,6 +22,8 @@ packages=(
   clang libclang-rt-14-dev
   # reading and driving the app through AT-SPI, as assistive technology does
   dbus at-spi2-core python3-gi gir1.2-atspi-2.0
+  # the desktop entry and metainfo checks, the .deb's library dependencies, the icon's PNGs
+  desktop-file-utils appstream dpkg-dev librsvg2-bin
 )
 
 missing=()
