@@ -1,5 +1,7 @@
 #include "zembrix/serial_worker.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <exception>
 
 #include "zembrix/console.h"
@@ -55,13 +57,42 @@ void SerialWorker::run() {
     }
 }
 
-UiThreadPoster::UiThreadPoster() : m_receiver(std::make_unique<QObject>()) {}
+// Runs one posted callable per wake-up event, in the order posted. The callables wait in
+// a queue of its own rather than inside the events: a queued call (invokeMethod) may
+// destroy its callable, and so whatever the callable captured, on the posting thread
+// once the UI thread has run it. Here only the UI thread takes a callable out, runs it
+// and destroys it. Wake-ups still queued when the receiver is deleted are discarded.
+class UiThreadPoster::Receiver final : public QObject {
+public:
+    void push(std::function<void()> callable) {
+        {
+            std::lock_guard lock(m_mutex);
+            m_pending.push_back(std::move(callable));
+        }
+        QCoreApplication::postEvent(this, new QEvent(QEvent::User));
+    }
+
+protected:
+    void customEvent(QEvent* /*wakeUp*/) override {
+        std::function<void()> next;
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_pending.empty()) return;
+            next = std::move(m_pending.front());
+            m_pending.pop_front();
+        }
+        next();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::deque<std::function<void()>> m_pending;
+};
+
+UiThreadPoster::UiThreadPoster() : m_receiver(std::make_unique<Receiver>()) {}
 
 UiThreadPoster::~UiThreadPoster() = default;
 
-void UiThreadPoster::post(std::function<void()> callable) const {
-    // Queued events addressed to the receiver are discarded when it is deleted.
-    QMetaObject::invokeMethod(m_receiver.get(), std::move(callable), Qt::QueuedConnection);
-}
+void UiThreadPoster::post(std::function<void()> callable) const { m_receiver->push(std::move(callable)); }
 
 }  // namespace zembrix

@@ -41,8 +41,8 @@ private:
 };
 
 // Hands callables from any thread to the thread that created it (the UI thread),
-// where they run in the order posted. Whatever is still queued when it is
-// destroyed is dropped.
+// where they run, and are destroyed, in the order posted. Whatever is still queued
+// when it is destroyed is dropped.
 class UiThreadPoster {
 public:
     UiThreadPoster();
@@ -53,7 +53,8 @@ public:
     void post(std::function<void()> callable) const;
 
 private:
-    std::unique_ptr<QObject> m_receiver;
+    class Receiver;
+    std::unique_ptr<Receiver> m_receiver;
 };
 
 // Wraps a completion so that it does nothing once its context object is gone.
