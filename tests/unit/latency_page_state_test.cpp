@@ -645,6 +645,43 @@ TEST_F(LatencyStateTest, AReactionBeforeTheBeepIsConfirmedCountsOnlyIfItPlayed) 
     }
 }
 
+// An output device that disappears is shown at once during an audio trial, and
+// a later audio variant halts with the same reason instead of running silently.
+TEST_F(LatencyStateTest, ALostAudioDeviceHaltsAudioTrialsWithItsReason) {
+    const zembrix::AudioError unplugged{-5, QStringLiteral("The audio output device was disconnected")};
+    const QString shown = QStringLiteral("No sound: The audio output device was disconnected");
+    for (const bool duringAudio : {true, false}) {
+        SCOPED_TRACE(duringAudio ? "lost during the beep's fore-period" : "lost during a visual variant");
+        FakeAudioEngine engine;
+        engine.setImmediate(true);
+        state = make(&engine, &settings);
+        select({Variant::visualKeyboard, Variant::audioKeyboard});
+        begin();
+        if (duringAudio) {
+            completeVariant({200, 200, 200, 200, 200});
+            state->continueFromInterstitial();
+            clock.advanceMillis(100);
+            const int changesBefore = changes;
+            engine.loseDevice(unplugged);
+            EXPECT_GT(changes, changesBefore);
+            EXPECT_EQ(state->audioFailure(), shown);
+        } else {
+            engine.loseDevice(unplugged);
+            EXPECT_FALSE(state->audioFailure().has_value()) << "visual trials need no sound";
+            completeVariant({200, 200, 200, 200, 200});
+            state->continueFromInterstitial();
+            clock.advanceMillis(800);
+            EXPECT_EQ(state->audioFailure(), shown);
+        }
+        EXPECT_EQ(state->trialPhase(), TrialPhase::waiting);
+        state->onKey(Qt::Key_Space);
+        clock.advanceMillis(10'000);
+        EXPECT_TRUE(state->results().at(Variant::audioKeyboard).empty());
+        EXPECT_TRUE(engine.callsNamed("play").size() <= 1u) << "only the warm-up was ever played";
+        state.reset();
+    }
+}
+
 TEST_F(LatencyStateTest, LeavingMidBeepStopsTheToneAndLateCompletionsAreDropped) {
     select({Variant::audioMouse});
     begin();

@@ -290,6 +290,9 @@ void LatencyPageState::initAudio() {
         return;
     }
     m_audioSetup = AudioSetup::running;
+    // A device that goes away is shown at once, not only at the next beep.
+    m_audio->onDeviceLost(m_callbackContext.get(),
+                          [this](const zembrix::AudioError& loss) { audioDeviceLost(loss.text()); });
     m_settings->getSettings(kAudioSampleRateKey, SettingType::integer, m_callbackContext.get(),
                             [this](const SettingRead& read) {
                                 if (!read.ok()) {
@@ -393,6 +396,16 @@ void LatencyPageState::beepAnswered(std::uint64_t serial, const zembrix::PlayRes
         const std::int64_t elapsed = *m_heldReactionMicros;
         m_heldReactionMicros.reset();
         record(elapsed);
+    }
+}
+
+void LatencyPageState::audioDeviceLost(const QString& reason) {
+    // The engine dropped its sources with the device: every later beep halts with this reason.
+    m_audioSetup = AudioSetup::failed;
+    m_audioSetupError = reason;
+    m_beepSource.reset();
+    if (m_phase == AppPhase::running && isAudio(currentVariant()) && !m_audioFailure) {
+        haltAudioTrial(noSound(reason));
     }
 }
 

@@ -141,6 +141,7 @@ private:
     std::int64_t playBeep();
     void beepAnswered(std::uint64_t serial, const zembrix::PlayResult& result);
     void haltAudioTrial(const QString& reason);
+    void audioDeviceLost(const QString& reason);
     void stopVoiceLater(zembrix::AudioVoiceHandle voice, int delayMs);
 
     zembrix::Stopwatch& m_stopwatch;
