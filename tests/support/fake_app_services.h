@@ -3,7 +3,9 @@
 #include <memory>
 
 #include "app/services/app_services.h"
+#include "tests/support/fake_http_client.h"
 #include "tests/support/fake_settings_store.h"
+#include "tests/support/fake_url_launcher.h"
 #include "zembrix/frame_timings.h"
 #include "zembrix/testing/fake_audio_engine.h"
 #include "zembrix/testing/fake_clock.h"
@@ -12,13 +14,16 @@
 namespace quib::testing {
 
 // The app's services on fakes, for screen tests: the fake clock as stopwatch and
-// scheduler, frame timings fed by hand, an in-memory settings store and a recording
-// audio engine. A test fixture derives from it to steer them by name.
+// scheduler, frame timings fed by hand, an in-memory settings store, a recording
+// audio engine, and an HTTP client and URL launcher answered by hand. A test
+// fixture derives from it to steer them by name.
 struct FakeAppServices {
     zembrix::testing::FakeClock clock;
     zembrix::FrameTimings frames;
     FakeSettingsStore settings;
     zembrix::testing::FakeAudioEngine audio;
+    FakeHttpClient http;
+    FakeUrlLauncher launcher;
 
     // Services over the fakes; generators hand out scripted values, the raw mouse service is left unset.
     AppServices appServices() {
@@ -29,6 +34,8 @@ struct FakeAppServices {
         services.makeRandom = [] { return std::make_unique<zembrix::testing::ScriptedRandom>(); };
         services.settings = &settings;
         services.audio = &audio;
+        services.http = &http;
+        services.urlLauncher = &launcher;
         return services;
     }
 };

@@ -45,8 +45,6 @@ protected:
     void SetUp() override {
         QCoreApplication::setApplicationVersion(QStringLiteral("0.1.2+1"));
         m_services = appServices();
-        m_services.http = &http;
-        m_services.urlLauncher = &launcher;
         m_services.maker = MakerLinks{QStringLiteral("zarvo.example.com"), QStringLiteral("feedback@zarvo.example.com"),
                                       QUrl(QStringLiteral("https://zarvo.example.com/apps/quib/quib_versions.json"))};
         m_navigator.addRoute(QStringLiteral("/"), [this](zembrix::Navigator& nav) {
@@ -72,8 +70,6 @@ protected:
         http.respond(200, manifest);
     }
 
-    testing::FakeHttpClient http;
-    testing::FakeUrlLauncher launcher;
     AppServices m_services;
     zembrix::Navigator m_navigator;
     AboutPage* page = nullptr;
