@@ -5,8 +5,6 @@
 #include <SDL.h>
 
 #include <QFile>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <atomic>
 #include <climits>
@@ -15,6 +13,7 @@
 #include <limits>
 #include <thread>
 
+#include "tests/support/private_sound_server.h"
 #include "tests/support/qt_wait.h"
 #include "tests/support/tone_analysis.h"
 
@@ -24,6 +23,7 @@ namespace {
 using quib::testing::ensureQtApplication;
 using quib::testing::largestStep;
 using quib::testing::peak;
+using quib::testing::PrivateSoundServer;
 using quib::testing::processEventsFor;
 using quib::testing::processEventsUntil;
 using quib::testing::sineSlope;
@@ -283,25 +283,12 @@ TEST_F(SdlAudioEngineTest, ARemovedDeviceIsNoticedAndReported) {
 
 // A real loss: the sound server the device plays through goes away.
 TEST_F(SdlAudioEngineTest, ASoundServerThatGoesAwayIsNoticed) {
-    const QString pulseaudio = QStandardPaths::findExecutable(QStringLiteral("pulseaudio"));
-    if (pulseaudio.isEmpty()) GTEST_SKIP() << "pulseaudio is not installed";
-    const QString socket = m_temp.filePath(QStringLiteral("pulse.sock"));
-    QProcess server;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_temp.path());
-    environment.insert(QStringLiteral("HOME"), m_temp.path());
-    server.setProcessEnvironment(environment);
-    server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    server.start(
-        pulseaudio,
-        {QStringLiteral("--daemonize=no"), QStringLiteral("--system=false"), QStringLiteral("--exit-idle-time=-1"),
-         QStringLiteral("-n"), QStringLiteral("--load=module-null-sink sink_name=quib_test rate=48000"),
-         QStringLiteral("--load=module-native-protocol-unix socket=%1 auth-anonymous=1").arg(socket)});
-    if (!server.waitForStarted() || !processEventsUntil([&] { return QFile::exists(socket); }, 10000)) {
-        GTEST_SKIP() << "a private PulseAudio server did not start";
-    }
+    PrivateSoundServer server(m_temp.path());
+    const QString failure = server.start();
+    if (!failure.isEmpty()) GTEST_SKIP() << "no private PulseAudio server: " << failure.toStdString();
     qputenv("SDL_AUDIODRIVER", "pulseaudio");
-    qputenv("PULSE_SERVER", (QStringLiteral("unix:") + socket).toLocal8Bit());
+    qputenv("PULSE_SERVER", server.address().toLocal8Bit());
+    qputenv("PULSE_CLIENTCONFIG", server.clientConfig().toLocal8Bit());
     SdlAudioEngine engine;
     std::optional<AudioError> heard;
     engine.onDeviceLost(nullptr, [&](const AudioError& error) { heard = error; });
@@ -309,7 +296,6 @@ TEST_F(SdlAudioEngineTest, ASoundServerThatGoesAwayIsNoticed) {
     ASSERT_FALSE(error.has_value()) << error->text().toStdString();
 
     server.kill();
-    server.waitForFinished();
     EXPECT_TRUE(processEventsUntil([&] { return heard.has_value(); }, 10000)) << "the loss went unnoticed";
     EXPECT_FALSE(engine.isInitialized());
 }
