@@ -12,6 +12,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "tests/support/qstring_printer.h"
+
 namespace quib::testing {
 namespace {
 
