@@ -142,8 +142,8 @@ TEST_F(CaptureUnderWine, CountsMotionOverItsWindowAndSendsTheCountsAsOnLinux) {
     EXPECT_LE(host.totalCount(), kReports + 1);
 
     // Every event carries five periods (the last, sent when the capture stops,
-    // what was left), and its bytes decode here, with the codec built for Linux,
-    // to the counts the Windows build sent.
+    // what was left), and its bytes are the ones the codec built for Linux makes
+    // of the same counts, and decode here to them.
     const std::vector<std::string> bytes = host.linesOf("event");
     ASSERT_EQ(bytes.size(), host.events().size());
     for (std::size_t i = 0; i < bytes.size(); ++i) {
@@ -153,6 +153,7 @@ TEST_F(CaptureUnderWine, CountsMotionOverItsWindowAndSendsTheCountsAsOnLinux) {
         zembrix::EncodableList expected;
         for (const int count : host.events()[i]) expected.emplace_back(static_cast<std::int32_t>(count));
         EXPECT_EQ(decoded.value, zembrix::EncodableValue(expected));
+        EXPECT_EQ(zembrix::codec::encodeSuccessEnvelope(expected), fromHex(bytes[i]));
         if (i + 1 < bytes.size()) EXPECT_EQ(host.events()[i].size(), 5u);
         EXPECT_GE(host.events()[i].size(), 1u);
         EXPECT_LE(host.events()[i].size(), 5u);
