@@ -15,7 +15,8 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils xdotool imagemagick
   pulseaudio pulseaudio-utils sox openssl python3
-  mingw-w64
+  # the Windows build: compile checks, and the raw mouse capture run under Wine
+  mingw-w64 wine64
   # the format check
   clang-format
   # the codec's fuzz targets (libFuzzer with ASan and UBSan)

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and tests QUIB three times:
 #   ci    warnings are errors; every test: unit, widget (offscreen), end-to-end (Xvfb,
-#         PulseAudio null sink), the Windows-only sources compiled with MinGW-w64 and the
-#         format check. Benchmarks are built, not run (scripts/bench.sh runs them).
+#         PulseAudio null sink), the Windows-only sources compiled with MinGW-w64, the
+#         raw mouse capture's Win32 backend run under Wine, and the format check. Benchmarks are built, not run (scripts/bench.sh runs them).
 #   asan  AddressSanitizer + UndefinedBehaviorSanitizer: the unit and widget tests.
 #   tsan  ThreadSanitizer: the tests whose code runs threads of its own (settings store
 #         worker, audio engine).

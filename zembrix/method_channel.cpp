@@ -16,7 +16,8 @@ void MethodChannel::invokeMethod(const std::string& method, const EncodableValue
         reply = [guarded, context = QPointer<QObject>(context), done = std::move(done),
                  name = m_name](SendOutcome outcome) {
             if (guarded && !context) return;
-            done(outcome.noHandler ? MethodResponse::noHandler(name) : codec::decodeEnvelope(outcome.reply));
+            done(outcome.noHandler ? MethodResponse::noHandler(name.toStdString())
+                                   : codec::decodeEnvelope(outcome.reply));
         };
     }
     m_messenger.send(m_name, codec::encodeMethodCall({method, arguments}), std::move(reply));

@@ -28,10 +28,10 @@ MethodResponse MethodResponse::notImplemented() {
     return response;
 }
 
-MethodResponse MethodResponse::noHandler(const QString& channel) {
+MethodResponse MethodResponse::noHandler(const std::string& channel) {
     MethodResponse response;
     response.kind = Kind::noHandler;
-    response.error = MethodError{"no_handler", "No handler on channel " + channel.toStdString(), {}};
+    response.error = MethodError{"no_handler", "No handler on channel " + channel, {}};
     return response;
 }
 

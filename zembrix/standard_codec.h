@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QString>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -9,6 +8,7 @@
 
 #include "zembrix/encodable_value.h"
 
+// Free of Qt: the Windows raw mouse capture host builds it without Qt.
 namespace zembrix {
 
 using ByteBuffer = std::vector<std::uint8_t>;
@@ -35,7 +35,7 @@ struct MethodResponse {
     static MethodResponse success(EncodableValue value = {});
     static MethodResponse failure(std::string code, std::string message, EncodableValue details = {});
     static MethodResponse notImplemented();
-    static MethodResponse noHandler(const QString& channel);
+    static MethodResponse noHandler(const std::string& channel);
     bool isSuccess() const { return kind == Kind::success; }
 };
 

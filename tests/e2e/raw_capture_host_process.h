@@ -1,6 +1,7 @@
 #pragma once
 
-// Runs raw_capture_host and reads what it prints.
+// Runs raw_capture_host (or another program that prints the same lines) and reads
+// what it prints.
 
 #include <QDeadlineTimer>
 #include <QProcess>
@@ -10,17 +11,23 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace quib::e2e {
 
 class RawCaptureHostProcess {
 public:
+#ifdef RAW_CAPTURE_HOST
     explicit RawCaptureHostProcess(QStringList arguments = {},
-                                   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment()) {
+                                   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment())
+        : RawCaptureHostProcess(QStringLiteral(RAW_CAPTURE_HOST), std::move(arguments), std::move(environment)) {}
+#endif
+    RawCaptureHostProcess(const QString& program, const QStringList& arguments,
+                          const QProcessEnvironment& environment) {
         m_process.setProcessEnvironment(environment);
         m_process.setProcessChannelMode(QProcess::SeparateChannels);
-        m_process.start(QStringLiteral(RAW_CAPTURE_HOST), arguments);
+        m_process.start(program, arguments);
         m_process.waitForStarted(10'000);
     }
     ~RawCaptureHostProcess() {
@@ -76,11 +83,14 @@ public:
         }
         return total;
     }
+    // Every line read so far, in order.
+    const std::vector<std::string>& lines() const { return m_lines; }
     long cpuMillis() const { return m_cpuMillis; }
     QString errorOutput() { return QString::fromUtf8(m_process.readAllStandardError()); }
 
 private:
     void take(const std::string& line) {
+        m_lines.push_back(line);
         std::istringstream in(line);
         std::string word;
         in >> word;
@@ -94,6 +104,7 @@ private:
     }
 
     QProcess m_process;
+    std::vector<std::string> m_lines;
     std::vector<std::vector<int>> m_events;
     long m_cpuMillis = -1;
 };

@@ -47,6 +47,12 @@ public:
         XSync(m_display, False);
     }
 
+    // Puts the pointer at a point of the screen (one motion report).
+    void moveTo(int x, int y) {
+        XTestFakeMotionEvent(m_display, -1, x, y, 0);
+        XSync(m_display, False);
+    }
+
     // One report: a step of one pixel, back and forth so the pointer stays put.
     void move() {
         XTestFakeRelativeMotionEvent(m_display, m_step, 0, 0);
