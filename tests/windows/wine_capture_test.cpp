@@ -154,7 +154,9 @@ TEST_F(CaptureUnderWine, CountsMotionOverItsWindowAndSendsTheCountsAsOnLinux) {
         for (const int count : host.events()[i]) expected.emplace_back(static_cast<std::int32_t>(count));
         EXPECT_EQ(decoded.value, zembrix::EncodableValue(expected));
         EXPECT_EQ(zembrix::codec::encodeSuccessEnvelope(expected), fromHex(bytes[i]));
-        if (i + 1 < bytes.size()) EXPECT_EQ(host.events()[i].size(), 5u);
+        if (i + 1 < bytes.size()) {
+            EXPECT_EQ(host.events()[i].size(), 5u);
+        }
         EXPECT_GE(host.events()[i].size(), 1u);
         EXPECT_LE(host.events()[i].size(), 5u);
     }
