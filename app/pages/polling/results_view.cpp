@@ -98,6 +98,7 @@ void ResultsView::buildResult(QWidget* content, QVBoxLayout* column) {
     addCard(QStringLiteral("Min rate"), QString::number(m_stats.minHz) + QStringLiteral(" Hz"));
     addCard(QStringLiteral("Max rate"), QString::number(m_stats.maxHz) + QStringLiteral(" Hz"));
     if (!m_props.sourceLabel.isEmpty()) addCard(QStringLiteral("Input mode"), m_props.sourceLabel);
+    if (!m_props.deviceName.isEmpty()) addCard(QStringLiteral("Device"), m_props.deviceName);
     column->addWidget(cards);
     column->addSpacing(28);
 
