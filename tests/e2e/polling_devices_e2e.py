@@ -10,6 +10,7 @@ second master pointer.
 """
 
 import argparse
+import os
 import re
 import subprocess
 import sys
@@ -46,7 +47,18 @@ def move_both(inject, ms, core_hz=CORE_HZ, second_hz=SECOND_HZ):
     return core.communicate()[0].strip(), second.communicate()[0].strip()
 
 
-def run_with(quib, inject, choice):
+def screenshot(quib, directory, name):
+    """Saves quib's window as directory/name.png when a directory was asked for."""
+    if not directory:
+        return
+    os.makedirs(directory, exist_ok=True)
+    windows = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(quib.process.pid)],
+                             capture_output=True, text=True).stdout.split()
+    time.sleep(0.5)  # the cross-fade between views
+    subprocess.run(["import", "-window", windows[-1], os.path.join(directory, f"{name}.png")], check=True)
+
+
+def run_with(quib, inject, choice, shots=None):
     """One Raw run counting the chosen device; the figures of its results view."""
     quib.press(choice)
     quib.press(f"{RUN_SECONDS}s")
@@ -63,6 +75,8 @@ def run_with(quib, inject, choice):
             int(m.group(1)) for n in names if (m := re.fullmatch(r"Nearest standard: (\d+) Hz", n or "")))
         if "Device" in names:
             figures["device"] = names[names.index("Device") + 1]
+    if choice == SECOND_DEVICE:
+        screenshot(quib, shots, "devices_results")
     key("s")
     wait_for(lambda: quib.find("START"), 10, "the setup view again")
     return figures
@@ -71,6 +85,7 @@ def run_with(quib, inject, choice):
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--inject", required=True)
+    parser.add_argument("--screenshots", help="also save the setup and results views as PNGs here")
     args, atspi = start(parser)
     if args is None:
         return SKIPPED
@@ -98,10 +113,11 @@ def main():
             move_both(args.inject, 300, 200, 200)
             for name in ("All devices", CORE_DEVICE, SECOND_DEVICE):
                 wait_for(lambda: quib.find(name), 10, f'the device chip "{name}"')
+            screenshot(quib, args.screenshots, "devices_setup")
 
             expected = {CORE_DEVICE: CORE_HZ, SECOND_DEVICE: SECOND_HZ, "All devices": CORE_HZ + SECOND_HZ}
             for choice, hz in expected.items():
-                figures = run_with(quib, args.inject, choice)
+                figures = run_with(quib, args.inject, choice, args.screenshots)
                 results.append(figures)
                 if figures["device"] != choice:
                     failures.append(f"{choice}: the results name {figures['device']!r}")
