@@ -76,7 +76,7 @@ def run_with(quib, inject, choice, shots=None):
         if "Device" in names:
             figures["device"] = names[names.index("Device") + 1]
     if choice == SECOND_DEVICE:
-        screenshot(quib, shots, "devices_results")
+        screenshot(quib, shots, "polling-devices-results")
     key("s")
     wait_for(lambda: quib.find("START"), 10, "the setup view again")
     return figures
@@ -113,7 +113,7 @@ def main():
             move_both(args.inject, 300, 200, 200)
             for name in ("All devices", CORE_DEVICE, SECOND_DEVICE):
                 wait_for(lambda: quib.find(name), 10, f'the device chip "{name}"')
-            screenshot(quib, args.screenshots, "devices_setup")
+            screenshot(quib, args.screenshots, "polling-devices-setup")
 
             expected = {CORE_DEVICE: CORE_HZ, SECOND_DEVICE: SECOND_HZ, "All devices": CORE_HZ + SECOND_HZ}
             for choice, hz in expected.items():
