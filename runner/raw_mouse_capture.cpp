@@ -36,6 +36,17 @@ std::vector<RawMouseCapture*>& liveCaptures() {
 
 void onProcessExit() { RawMouseCapture::restoreAllOnExit(); }
 
+// The "device" entry of a "startCapture" argument map; anything else means every device.
+std::optional<RawDeviceHandle> deviceArgument(const zembrix::EncodableValue& arguments) {
+    const auto* map = arguments.getIf<zembrix::EncodableMap>();
+    if (map == nullptr) return std::nullopt;
+    const auto entry = map->find("device");
+    if (entry == map->end()) return std::nullopt;
+    if (const auto* small = entry->second.getIf<std::int32_t>()) return static_cast<RawDeviceHandle>(*small);
+    if (const auto* large = entry->second.getIf<std::int64_t>()) return static_cast<RawDeviceHandle>(*large);
+    return std::nullopt;
+}
+
 }  // namespace
 
 RawMouseCapture::RawMouseCapture(std::unique_ptr<RawMouseOs> os) : m_os(std::move(os)) {
@@ -54,6 +65,7 @@ RawMouseCapture::~RawMouseCapture() {
     auto& captures = liveCaptures();
     captures.erase(std::remove(captures.begin(), captures.end(), this), captures.end());
     m_eventSink = nullptr;
+    unwatchDevices();
     stopCapture();
 }
 
@@ -67,7 +79,7 @@ void RawMouseCapture::restoreAllOnExit() {
     }
 }
 
-RawMouseReply RawMouseCapture::handleMethodCall(const std::string& method) {
+RawMouseReply RawMouseCapture::handleMethodCall(const std::string& method, const zembrix::EncodableValue& arguments) {
     if (method == "isSupported") {
         const RawInputSupport support = m_os->support();
         zembrix::EncodableMap reply{{"supported", support.supported}};
@@ -78,7 +90,15 @@ RawMouseReply RawMouseCapture::handleMethodCall(const std::string& method) {
         return {true, std::move(reply)};
     }
     if (method == "startCapture") {
-        startCapture();
+        startCapture(deviceArgument(arguments));
+        return {true, {}};
+    }
+    if (method == "watchDevices") {
+        watchDevices();
+        return {true, {}};
+    }
+    if (method == "unwatchDevices") {
+        unwatchDevices();
         return {true, {}};
     }
     if (method == "stopCapture") {
@@ -96,7 +116,7 @@ std::optional<RawMouseStreamError> RawMouseCapture::cancel() {
     return std::nullopt;
 }
 
-void RawMouseCapture::startCapture() {
+void RawMouseCapture::startCapture(std::optional<RawDeviceHandle> device) {
     if (m_capturing) return;
     m_packetsSinceLog.store(0);
     m_lastLogMs.store(0);
@@ -104,8 +124,9 @@ void RawMouseCapture::startCapture() {
 
     // A refused registration leaves everything as it was: no timer, no change
     // of the mouse parameters or the timer resolution.
-    if (!m_os->registerRawInput()) return;
+    if (!m_os->registerRawInput(RawInputUse::capture)) return;
 
+    m_deviceFilter = device;
     m_periodCount.store(0);
     m_pendingCounts.clear();
     m_periodsSinceFlush = 0;
@@ -137,6 +158,8 @@ void RawMouseCapture::stopCapture() {
     m_capturing = false;
     m_os->stopPeriodTimer();
     m_os->unregisterRawInput();
+    // A watch that runs beside the capture goes on without taking the pointer.
+    if (m_watching && !m_os->registerRawInput(RawInputUse::watch)) m_watching = false;
     if (const std::int32_t unfinished = m_periodCount.exchange(0); unfinished != 0) {
         m_pendingCounts.push_back(unfinished);
     }
@@ -152,9 +175,49 @@ void RawMouseCapture::restoreMouseParams() {
     m_savedMouseParams.reset();
 }
 
+void RawMouseCapture::watchDevices() {
+    if (m_watching) return;
+    m_announcedDevices.clear();
+    // During a capture its registration already brings every packet.
+    if (!m_capturing && !m_os->registerRawInput(RawInputUse::watch)) return;
+    m_watching = true;
+}
+
+void RawMouseCapture::unwatchDevices() {
+    if (!m_watching) return;
+    m_watching = false;
+    if (!m_capturing) m_os->unregisterRawInput();
+}
+
+void RawMouseCapture::announceDevice(RawDeviceHandle device) {
+    // Without a listener it stays unannounced, so a listener that comes later learns it.
+    if (!m_eventSink) return;
+    if (std::find(m_announcedDevices.begin(), m_announcedDevices.end(), device) != m_announcedDevices.end()) return;
+    m_announcedDevices.push_back(device);
+    const std::string name = deviceDisplayName(m_os->queryDevice(device), device);
+    const EventSender sink = m_eventSink;
+    sink(deviceEvent(device, name));
+}
+
+std::string RawMouseCapture::deviceDisplayName(const RawDeviceQuery& query, RawDeviceHandle device) {
+    if (query.outcome == RawDeviceQuery::Outcome::described) {
+        std::string name = !query.productName.empty() ? query.productName : query.name;
+        while (!name.empty() && name.back() == '\0') name.pop_back();
+        if (!name.empty()) return printableName(name);
+    }
+    return "Device " + std::to_string(device);
+}
+
+zembrix::EncodableValue RawMouseCapture::deviceEvent(RawDeviceHandle device, const std::string& name) {
+    return zembrix::EncodableMap{{"device", static_cast<std::int64_t>(device)}, {"name", name}};
+}
+
 void RawMouseCapture::onRawInput(RawPacket packet, RawDeviceHandle device) {
     if (packet == RawPacket::empty) return;
-    if (packet == RawPacket::mouse) {
+    if (packet == RawPacket::mouse && m_watching) announceDevice(device);
+    if (!m_capturing) return;  // a watch counts nothing
+    // Reports of other devices than the chosen one are not counted, like packets of another type.
+    if (packet == RawPacket::mouse && (!m_deviceFilter || *m_deviceFilter == device)) {
         m_periodCount.fetch_add(1, std::memory_order_relaxed);
         m_packetsSinceLog.fetch_add(1, std::memory_order_relaxed);
         if (!m_deviceLogged.exchange(true)) logDeviceInfo(device);

@@ -49,16 +49,33 @@ public:
     RawMouseCapture(const RawMouseCapture&) = delete;
     RawMouseCapture& operator=(const RawMouseCapture&) = delete;
 
-    // "isSupported", "startCapture", "stopCapture"; anything else is not implemented.
-    RawMouseReply handleMethodCall(const std::string& method);
+    // "isSupported", "startCapture", "stopCapture", "watchDevices", "unwatchDevices";
+    // anything else is not implemented. "startCapture" takes an optional map whose
+    // "device" entry (an integer) limits the count to that device's reports.
+    RawMouseReply handleMethodCall(const std::string& method,
+                                   const zembrix::EncodableValue& arguments = zembrix::EncodableValue());
     // "listen": the new listener replaces the previous one.
     void listen(EventSender sender);
     // "cancel": releases the listener; an error when none is attached. A running
     // capture goes on.
     std::optional<RawMouseStreamError> cancel();
 
-    void startCapture();
+    // Without a device every report counts.
+    void startCapture(std::optional<RawDeviceHandle> device = std::nullopt);
     void stopCapture();
+
+    // A watch reads raw input without counting it and without touching the pointer
+    // settings: each device that reports for the first time since the watch began
+    // is announced to the listener as the map {"device": id, "name": text}. Count
+    // lists are the only other events, so a listener that expects counts skips it.
+    void watchDevices();
+    void unwatchDevices();
+    bool isWatching() const { return m_watching; }
+    // The name a device is shown by: the product's name, else the system's name,
+    // else its number.
+    static std::string deviceDisplayName(const RawDeviceQuery& query, RawDeviceHandle device);
+    // The event that announces a device.
+    static zembrix::EncodableValue deviceEvent(RawDeviceHandle device, const std::string& name);
 
     // From the backend: one raw-input packet has been read.
     void onRawInput(RawPacket packet, RawDeviceHandle device);
@@ -66,6 +83,8 @@ public:
     void onTimerTick();
 
     bool isCapturing() const { return m_capturing; }
+    // Whether raw packets are wanted at all: by a capture or by a watch.
+    bool wantsRawInput() const { return m_capturing || m_watching; }
     const std::vector<std::int32_t>& pendingCounts() const { return m_pendingCounts; }
 
     // The diagnostic line that describes a device.
@@ -82,9 +101,15 @@ private:
     void flush();
     void logDeviceInfo(RawDeviceHandle device);
     void restoreMouseParams();
+    void announceDevice(RawDeviceHandle device);
 
     std::unique_ptr<RawMouseOs> m_os;
     bool m_capturing = false;
+    bool m_watching = false;
+    // The one device a capture counts; every device when empty.
+    std::optional<RawDeviceHandle> m_deviceFilter;
+    // The devices announced since the watch began.
+    std::vector<RawDeviceHandle> m_announcedDevices;
     std::atomic<std::int32_t> m_periodCount{0};
     std::vector<std::int32_t> m_pendingCounts;
     EventSender m_eventSink;

@@ -11,7 +11,7 @@ RawMouseChannels::RawMouseChannels(zembrix::BinaryMessenger& messenger, RawMouse
       m_eventChannel(messenger, QString::fromLatin1(kEventChannel)) {
     m_methodChannel.setMethodCallHandler(
         [&capture](const zembrix::MethodCall& call, const zembrix::MethodChannel::Respond& respond) {
-            RawMouseReply reply = capture.handleMethodCall(call.method);
+            RawMouseReply reply = capture.handleMethodCall(call.method, call.arguments);
             respond(reply.implemented ? zembrix::MethodResponse::success(std::move(reply.value))
                                       : zembrix::MethodResponse::notImplemented());
         });

@@ -46,6 +46,9 @@ struct RawDeviceQuery {
     std::uint32_t productId = 0;
     std::uint32_t usagePage = 0;
     std::uint32_t usage = 0;
+    // The product's own name where the system offers one cheaply (Windows: the HID
+    // product string); empty otherwise.
+    std::string productName;
 };
 
 // The result of reading one raw-input packet.
@@ -54,6 +57,10 @@ enum class RawPacket {
     mouse,     // a complete mouse packet: counted
     notMouse,  // short read or another device type: not counted
 };
+
+// Why raw mouse packets are wanted: to count them (a capture) or only to learn
+// which devices report (a watch).
+enum class RawInputUse { capture, watch };
 
 class RawMouseOs {
 public:
@@ -66,7 +73,10 @@ public:
     virtual RawInputSupport support() const = 0;
 
     // Starts delivery of raw mouse packets to the bound capture; false when refused.
-    virtual bool registerRawInput() = 0;
+    // A capture may take the pointer's ordinary messages away from the window (Windows
+    // does while it captures); a watch leaves the pointer working as it was. Registering
+    // again replaces the previous registration.
+    virtual bool registerRawInput(RawInputUse use) = 0;
     virtual void unregisterRawInput() = 0;
 
     // The 10 ms period timer; each period ends in RawMouseCapture::onTimerTick().

@@ -1,9 +1,12 @@
 #include "runner/raw_mouse_os_win32.h"
 
 #include <mmsystem.h>
+// After windows.h: the HID declarations use its types.
+#include <hidsdi.h>
 
 #include <cstddef>
 #include <cstdio>
+#include <cwchar>
 #include <memory>
 #include <string>
 #include <utility>
@@ -112,6 +115,26 @@ std::optional<MouseParams> readRecord(bool remove) {
     return record;
 }
 
+// The product string the device itself reports ("G305", "USB Optical Mouse"),
+// read through its device path; empty when the device cannot be opened (the
+// system keeps some for itself) or has none. No access rights are asked for:
+// the product string needs none.
+std::string hidProductName(const std::wstring& path) {
+    const HANDLE device =
+        CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (device == INVALID_HANDLE_VALUE) return {};
+    // The HID limit for a string descriptor is 126 characters and a terminating zero.
+    wchar_t product[127] = {};
+    std::string name;
+    if (HidD_GetProductString(device, product, sizeof(product))) {
+        product[126] = L'\0';
+        name = toUtf8(product, static_cast<int>(wcslen(product)));
+        while (!name.empty() && name.back() == ' ') name.pop_back();
+    }
+    CloseHandle(device);
+    return name;
+}
+
 // Whether some process holds the capture mutex now.
 bool captureMutexExists() {
     HANDLE mutex = OpenMutexW(SYNCHRONIZE, FALSE, kCaptureMutex);
@@ -136,7 +159,7 @@ HWND Win32RawMouseOs::window() {
 bool Win32RawMouseOs::handleWindowMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     if (!m_capture) return false;
     if (message == kWmInput) {
-        if (!m_capture->isCapturing()) return false;
+        if (!m_capture->wantsRawInput()) return false;
         RawDeviceHandle device = 0;
         const RawPacket packet = readPacket(reinterpret_cast<HRAWINPUT>(lParam), device);
         m_capture->onRawInput(packet, device);
@@ -175,10 +198,11 @@ void Win32RawMouseOs::bind(RawMouseCapture& capture) { m_capture = &capture; }
 
 RawInputSupport Win32RawMouseOs::support() const { return {}; }
 
-bool Win32RawMouseOs::registerRawInput() {
+bool Win32RawMouseOs::registerRawInput(RawInputUse use) {
     const HWND target = window();
     if (!target) return false;
-    const RAWINPUTDEVICE entry = mouseEntry(RIDEV_NOLEGACY, target);
+    // A watch keeps the ordinary mouse messages: the pointer goes on working.
+    const RAWINPUTDEVICE entry = mouseEntry(use == RawInputUse::capture ? RIDEV_NOLEGACY : 0, target);
     return RegisterRawInputDevices(&entry, 1, sizeof(entry)) != FALSE;
 }
 
@@ -273,6 +297,7 @@ RawDeviceQuery Win32RawMouseOs::queryDevice(RawDeviceHandle device) {
     }
     // The name keeps its terminating zero; the device line removes it.
     query.name = toUtf8(name.data(), static_cast<int>(name.size()));
+    query.productName = hidProductName(std::wstring(name.c_str()));
     query.type = info.dwType;
     if (info.dwType == RIM_TYPEHID) {
         query.vendorId = info.hid.dwVendorId;

@@ -31,7 +31,7 @@ public:
 
     void bind(RawMouseCapture& capture) override;
     RawInputSupport support() const override;
-    bool registerRawInput() override;
+    bool registerRawInput(RawInputUse use) override;
     void unregisterRawInput() override;
     void startPeriodTimer() override;
     void stopPeriodTimer() override;

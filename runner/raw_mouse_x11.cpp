@@ -130,8 +130,10 @@ public:
     void bind(RawMouseCapture& capture) override { m_capture = &capture; }
     RawInputSupport support() const override { return m_support; }
 
-    bool registerRawInput() override {
+    // Raw motion takes nothing from the pointer, so a watch selects it the same way.
+    bool registerRawInput(RawInputUse) override {
         if (!usable()) return false;
+        if (m_selected) return true;
         // Master devices only: selecting all devices would bring every report
         // twice, once from the physical device and once from its master.
         if (!selectRawMotion(true)) return false;

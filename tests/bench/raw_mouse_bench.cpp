@@ -15,6 +15,7 @@ using quib::runner::MouseParams;
 using quib::runner::RawDeviceHandle;
 using quib::runner::RawDeviceQuery;
 using quib::runner::RawInputSupport;
+using quib::runner::RawInputUse;
 using quib::runner::RawMouseCapture;
 using quib::runner::RawPacket;
 
@@ -23,7 +24,7 @@ class ClockOnlyOs final : public quib::runner::RawMouseOs {
 public:
     void bind(RawMouseCapture&) override {}
     RawInputSupport support() const override { return {}; }
-    bool registerRawInput() override { return true; }
+    bool registerRawInput(RawInputUse) override { return true; }
     void unregisterRawInput() override {}
     void startPeriodTimer() override {}
     void stopPeriodTimer() override {}

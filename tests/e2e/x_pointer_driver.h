@@ -35,6 +35,7 @@ public:
     XPointerDriver& operator=(const XPointerDriver&) = delete;
 
     bool connected() const { return m_display != nullptr; }
+    Display* display() const { return m_display; }
 
     PointerControl pointerControl() const {
         PointerControl c;

@@ -32,7 +32,7 @@ struct FakeRawMouseSystem {
     bool timerRunning = false;
     int timerResolutionRequests = 0;
 
-    // What the capture asked for, in order ("register", "unregister", "startTimer",
+    // What the capture asked for, in order ("register", "registerWatch", "unregister", "startTimer",
     // "stopTimer", "beginPeriod", "endPeriod", "readParams", "writeParams",
     // "accelerationOff"), and the diagnostic lines.
     std::vector<std::string> calls;
@@ -66,8 +66,8 @@ public:
     void bind(runner::RawMouseCapture& capture) override { m_system->capture = &capture; }
     runner::RawInputSupport support() const override { return m_system->support; }
 
-    bool registerRawInput() override {
-        m_system->calls.push_back("register");
+    bool registerRawInput(runner::RawInputUse use) override {
+        m_system->calls.push_back(use == runner::RawInputUse::capture ? "register" : "registerWatch");
         if (!m_system->registrationSucceeds) return false;
         m_system->registered = true;
         return true;

@@ -33,7 +33,9 @@ public:
                         return;
                     }
                     respond(m_probeReply);
-                } else if (call.method == "startCapture" || call.method == "stopCapture") {
+                } else if (call.method == "startCapture" || call.method == "stopCapture" ||
+                           call.method == "watchDevices" || call.method == "unwatchDevices") {
+                    if (call.method == "startCapture") startArguments.push_back(call.arguments);
                     respond(zembrix::MethodResponse::success());
                 } else {
                     respond(zembrix::MethodResponse::notImplemented());
@@ -71,6 +73,10 @@ public:
     void sendEvent(const zembrix::EncodableValue& event) {
         if (m_sink) m_sink->success(event);
     }
+    // Announces a device as a watching runner does the first time it reports.
+    void sendDevice(std::int64_t id, const std::string& name) {
+        sendEvent(zembrix::EncodableMap{{"device", id}, {"name", name}});
+    }
     void sendCounts(const std::vector<std::int32_t>& counts) {
         zembrix::EncodableList list;
         for (const std::int32_t count : counts) list.emplace_back(count);
@@ -81,8 +87,11 @@ public:
         return static_cast<int>(std::count(calls.begin(), calls.end(), method));
     }
 
-    // Every call received, in order: "isSupported", "startCapture", "listen", "cancel", "stopCapture".
+    // Every call received, in order: "isSupported", "watchDevices", "unwatchDevices", "startCapture",
+    // "listen", "cancel", "stopCapture".
     std::vector<std::string> calls;
+    // The arguments of every "startCapture", in order.
+    std::vector<zembrix::EncodableValue> startArguments;
 
 private:
     zembrix::MethodChannel m_methods;

@@ -31,15 +31,19 @@ class RawMouseCaptureTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { quib::testing::ensureQtApplication(); }
 
-    MethodResponse call(const std::string& method) {
+    MethodResponse call(const std::string& method, EncodableValue arguments = {}) {
         MethodResponse response = MethodResponse::failure("unanswered", "no reply arrived");
-        methods.invokeMethod(method, {}, nullptr, [&](MethodResponse r) { response = std::move(r); });
+        methods.invokeMethod(method, std::move(arguments), nullptr, [&](MethodResponse r) { response = std::move(r); });
         quib::testing::deliverPostedEvents();
         return response;
     }
 
     void listen() {
         subscription = events.listen(nullptr, [this](const EncodableValue& event) {
+            if (const auto* map = event.getIf<EncodableMap>()) {
+                announced.emplace_back(*map->at("device").getIf<std::int64_t>(), *map->at("name").getIf<std::string>());
+                return;
+            }
             Counts counts;
             for (const auto& element : *event.getIf<EncodableList>()) counts.push_back(*element.getIf<std::int32_t>());
             received.push_back(counts);
@@ -59,6 +63,8 @@ protected:
     zembrix::EventChannel events{bus.appSide(), QStringLiteral("quib/raw_mouse_events")};
     std::unique_ptr<zembrix::EventChannel::Subscription> subscription;
     std::vector<Counts> received;
+    // Devices announced by a watch: id and name.
+    std::vector<std::pair<std::int64_t, std::string>> announced;
 };
 
 TEST_F(RawMouseCaptureTest, AnswersTheMethodsOfTheRawMouseChannel) {
@@ -330,6 +336,97 @@ TEST_F(RawMouseCaptureTest, WritesARateLineAtMostOnceASecondAndDescribesTheFirst
     system->packets(1);
     EXPECT_EQ(system->lines, (std::vector<std::string>{"[QUIB] RAW mouse packets/sec: 0\n",
                                                        "[QUIB] RAW device: Fake Mouse | RIM_TYPEMOUSE\n"}));
+}
+
+TEST_F(RawMouseCaptureTest, WatchAnnouncesEachDeviceOnceAndCountsNothing) {
+    listen();
+    EXPECT_EQ(call("watchDevices").kind, MethodResponse::Kind::success);
+    EXPECT_EQ(system->calls, std::vector<std::string>{"registerWatch"}) << "no pointer settings, timer or period";
+    system->packets(3, RawPacket::mouse, 7);
+    system->packets(1, RawPacket::notMouse, 8);
+    system->packets(2, RawPacket::mouse, 9);
+    deliver();
+    EXPECT_EQ(announced, (std::vector<std::pair<std::int64_t, std::string>>{{7, "Fake Mouse"}, {9, "Fake Mouse"}}));
+    EXPECT_TRUE(received.empty());
+    EXPECT_TRUE(capture->pendingCounts().empty());
+    EXPECT_TRUE(system->lines.empty()) << "the diagnostic lines belong to a capture";
+    EXPECT_EQ(system->mouseParams, (MouseParams{{6, 10, 1}}));
+
+    // A second watch tells again what it sees.
+    call("unwatchDevices");
+    EXPECT_FALSE(system->registered);
+    call("watchDevices");
+    system->packets(1, RawPacket::mouse, 9);
+    deliver();
+    EXPECT_EQ(announced.size(), 3u);
+    EXPECT_EQ(announced.back().first, 9);
+}
+
+TEST_F(RawMouseCaptureTest, DeviceReportedBeforeAnyListenerIsAnnouncedToTheNextOne) {
+    call("watchDevices");
+    system->packets(1, RawPacket::mouse, 7);
+    listen();
+    system->packets(1, RawPacket::mouse, 7);
+    deliver();
+    EXPECT_EQ(announced, (std::vector<std::pair<std::int64_t, std::string>>{{7, "Fake Mouse"}}));
+}
+
+TEST_F(RawMouseCaptureTest, CaptureForOneDeviceCountsOnlyItsReports) {
+    listen();
+    call("startCapture", EncodableMap{{"device", std::int64_t{9}}});
+    system->packets(5, RawPacket::mouse, 7);
+    system->packets(3, RawPacket::mouse, 9);
+    system->tick(5);
+    call("stopCapture");
+    // The next capture without a device counts every report again.
+    call("startCapture");
+    system->packets(5, RawPacket::mouse, 7);
+    system->packets(3, RawPacket::mouse, 9);
+    system->tick(5);
+    deliver();
+    EXPECT_EQ(received, (std::vector<Counts>{{3, 0, 0, 0, 0}, {8, 0, 0, 0, 0}}));
+    EXPECT_EQ(system->queriedDevices, (std::vector<RawDeviceHandle>{9, 7})) << "the first counted device is described";
+}
+
+TEST_F(RawMouseCaptureTest, WatchGoesOnAroundACaptureWithoutHoldingThePointer) {
+    call("watchDevices");
+    call("startCapture");
+    call("stopCapture");
+    EXPECT_TRUE(capture->isWatching());
+    EXPECT_TRUE(system->registered);
+    call("unwatchDevices");
+    EXPECT_FALSE(system->registered);
+    EXPECT_EQ(system->calls,
+              (std::vector<std::string>{"registerWatch", "register", "readParams", "record", "accelerationOff",
+                                        "beginPeriod", "startTimer", "stopTimer", "unregister", "registerWatch",
+                                        "endPeriod", "writeParams", "clearRecord", "unregister"}));
+    // Ending the watch during a capture leaves the capture's registration alone.
+    system->calls.clear();
+    call("watchDevices");
+    call("startCapture");
+    call("unwatchDevices");
+    EXPECT_TRUE(system->registered);
+    EXPECT_EQ(std::count(system->calls.begin(), system->calls.end(), "unregister"), 0);
+}
+
+TEST(RawMouseDeviceName, PrefersTheProductNameAndFallsBackToTheNumber) {
+    using Outcome = RawDeviceQuery::Outcome;
+    struct Case {
+        RawDeviceQuery query;
+        const char* name;
+    };
+    const std::vector<Case> cases = {
+        {{Outcome::described, "Virtual core XTEST pointer", 0, 0, 0, 0, 0, ""}, "Virtual core XTEST pointer"},
+        {{Outcome::described, std::string("\\\\?\\HID#VID_046D") + '\0', 2, 0x46d, 0xc08b, 1, 2, "G502 HERO"},
+         "G502 HERO"},
+        {{Outcome::described, std::string("\\\\?\\HID#VID_046D") + '\0', 2, 0x46d, 0xc08b, 1, 2, ""},
+         "\\\\?\\HID#VID_046D"},
+        {{Outcome::described, "bad\x1b[2Jname", 0, 0, 0, 0, 0, ""}, "bad?[2Jname"},
+        {{Outcome::described, "", 0, 0, 0, 0, 0, ""}, "Device 12"},
+        {{Outcome::infoFailed, "x", 0, 0, 0, 0, 0, ""}, "Device 12"},
+        {{Outcome::noName, "", 0, 0, 0, 0, 0, ""}, "Device 12"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(RawMouseCapture::deviceDisplayName(c.query, 12), c.name);
 }
 
 TEST(RawMouseDeviceLine, DescribesEachKindOfDeviceAnswer) {

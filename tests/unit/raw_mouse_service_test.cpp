@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/services/raw_mouse/device_watch.h"
 #include "app/services/raw_mouse/raw_mouse_service.h"
 #include "tests/support/fake_raw_mouse_platform.h"
 #include "zembrix/testing/fake_clock.h"
@@ -153,6 +154,50 @@ TEST_F(RawMouseServiceTest, ResolvesASourceForEachMode) {
 TEST_F(RawMouseServiceTest, AutomaticFallsBackToFrameworkWithoutRawInput) {
     platform.setProbeReply(MethodResponse::success(EncodableMap{{"supported", false}}));
     EXPECT_EQ(resolve(PollingMode::automatic)->label(), QStringLiteral("Framework"));
+}
+
+TEST_F(RawMouseServiceTest, DeviceWatchHearsOnlyDeviceAnnouncementsWhileItRuns) {
+    std::vector<RawMouseDevice> heard;
+    auto watch = service.createDeviceWatch();
+    watch->start([&heard](const RawMouseDevice& device) { heard.push_back(device); });
+    watch->start([&heard](const RawMouseDevice& device) { heard.push_back(device); });  // already watching
+    testing::deliverMessages();
+    EXPECT_EQ(platform.calls, (std::vector<std::string>{"watchDevices", "listen"}));
+
+    platform.sendDevice(3, "Office Mouse");
+    platform.sendCounts({1, 2, 3, 4, 5});  // a capture's counts are not devices
+    platform.sendEvent(EncodableMap{{"device", std::int32_t{4}}, {"name", "Pen"s}});
+    platform.sendEvent(EncodableMap{{"device", "five"s}, {"name", "Bad id"s}});
+    platform.sendEvent(EncodableMap{{"device", std::int64_t{6}}, {"name", true}});
+    platform.sendEvent(EncodableMap{{"device", std::int64_t{7}}});
+    testing::deliverMessages();
+    EXPECT_EQ(heard, (std::vector<RawMouseDevice>{{3, QStringLiteral("Office Mouse")}, {4, QStringLiteral("Pen")}}));
+
+    watch->stop();
+    watch->stop();
+    platform.sendDevice(8, "Late");
+    testing::deliverMessages();
+    EXPECT_EQ(heard.size(), 2u);
+    EXPECT_EQ(platform.calls, (std::vector<std::string>{"watchDevices", "listen", "cancel", "unwatchDevices"}));
+
+    // Dropped while watching: the runner is told to stop.
+    watch->start([](const RawMouseDevice&) {});
+    watch.reset();
+    testing::deliverMessages();
+    EXPECT_EQ(platform.count("unwatchDevices"), 2);
+    EXPECT_FALSE(platform.listening());
+}
+
+TEST_F(RawMouseServiceTest, RawSourceAsksForTheChosenDeviceOnly) {
+    for (const std::optional<std::int64_t> device : {std::optional<std::int64_t>{}, std::optional<std::int64_t>{12}}) {
+        auto source = resolve(PollingMode::raw);
+        source->setDevice(device);
+        source->start([](const std::vector<std::int64_t>&) {});
+        source->stop();
+        testing::deliverMessages();
+        EXPECT_EQ(platform.startArguments.back(),
+                  device ? EncodableValue(EncodableMap{{"device", *device}}) : EncodableValue());
+    }
 }
 
 }  // namespace

@@ -355,8 +355,10 @@ TEST_F(PollingPageTest, RRestartsARunAndSReturnsToSetup) {
     EXPECT_TRUE(second->state().timestamps().empty());
     EXPECT_EQ(page()->views()->currentKey(), QStringLiteral("running:2"));
     // The replaced run stopped at once: its capture ended before the new one began.
-    EXPECT_EQ(platform.calls, (std::vector<std::string>{"isSupported", "startCapture", "listen", "cancel",
-                                                        "stopCapture", "startCapture", "listen"}));
+    // The setup view's device watch ended before the first capture began.
+    EXPECT_EQ(platform.calls,
+              (std::vector<std::string>{"isSupported", "watchDevices", "listen", "cancel", "unwatchDevices",
+                                        "startCapture", "listen", "cancel", "stopCapture", "startCapture", "listen"}));
     EXPECT_FALSE(press(Qt::Key_R, /*autoRepeat=*/true));
     EXPECT_EQ(page()->state().runCounter(), 2);
 
@@ -366,6 +368,127 @@ TEST_F(PollingPageTest, RRestartsARunAndSReturnsToSetup) {
     clock.advanceMillis(10000);
     EXPECT_EQ(page()->state().phase(), Phase::setup);  // no results view after S
     EXPECT_EQ(clock.activeTimerCount(), 0u);
+}
+
+// Raw runs every 10 ms period of 50 ms batches for 3 s, then the time runs out.
+void runRawAt(testing::FakeRawMousePlatform& platform, zembrix::testing::FakeClock& clock, std::int32_t perPeriod) {
+    for (int batch = 0; batch < 60; ++batch) {
+        clock.advanceMillis(50);
+        platform.sendCounts({perPeriod, perPeriod, perPeriod, perPeriod, perPeriod});
+        testing::deliverMessages();
+    }
+    clock.advanceMillis(2000);
+    testing::deliverMessages();
+}
+
+TEST_F(PollingPageTest, DeviceChoiceAppearsWithASecondDeviceAndTheRunCountsTheChosenOne) {
+    open();
+    auto* setup = view<SetupView>();
+    EXPECT_TRUE(platform.listening()) << "the setup view watches for devices";
+    platform.sendDevice(3, "Office Mouse");
+    testing::deliverMessages();
+    EXPECT_FALSE(setup->deviceSection()->isVisibleTo(setup)) << "one device: nothing changes";
+    EXPECT_FALSE(visibleTexts(setup).contains(QStringLiteral("DEVICE")));
+
+    platform.sendDevice(3, "Office Mouse");  // told again after a new watch: still one chip
+    platform.sendDevice(9, "Gaming Mouse");
+    testing::deliverMessages();
+    ASSERT_EQ(view<SetupView>(), setup);
+    const QStringList texts = visibleTexts(setup);
+    EXPECT_EQ(texts.count(QStringLiteral("Office Mouse")), 1);
+    for (const char* text : {"DEVICE", "All devices", "Gaming Mouse"})
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(text))) << text;
+    EXPECT_TRUE(setup->deviceChip(std::nullopt)->isChecked());
+    // Below everything the setup view showed before.
+    EXPECT_LT(setup->startButton()->mapTo(setup, QPoint()).y(), setup->deviceSection()->mapTo(setup, QPoint()).y());
+    EXPECT_FALSE(setup->deviceNote()->isVisibleTo(setup));
+
+    // Chosen the way a screen reader chooses.
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(setup->deviceChip(9));
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("Gaming Mouse"));
+    accessible->actionInterface()->doAction(accessible->actionInterface()->actionNames().front());
+    testing::deliverMessages();
+    EXPECT_EQ(page()->state().device(), 9);
+    EXPECT_TRUE(setup->deviceChip(9)->isChecked());
+    EXPECT_FALSE(setup->deviceChip(std::nullopt)->isChecked());
+
+    click(setup->startButton());
+    EXPECT_EQ(platform.startArguments.back(), zembrix::EncodableValue(EncodableMap{{"device", std::int64_t{9}}}));
+    EXPECT_EQ(platform.count("unwatchDevices"), 1);
+    runRawAt(platform, clock, 5);
+    auto* results = view<ResultsView>();
+    ASSERT_NE(results, nullptr);
+    EXPECT_EQ(results->stats().nearestStandardHz, 500);
+    ASSERT_NE(results->statValue(QStringLiteral("Device")), nullptr);
+    EXPECT_EQ(results->statValue(QStringLiteral("Device"))->text(), QStringLiteral("Gaming Mouse"));
+
+    // Back on setup the watch runs again and the choice is kept; "All devices" counts everything.
+    press(Qt::Key_S);
+    EXPECT_TRUE(platform.listening());
+    EXPECT_EQ(platform.count("watchDevices"), 2);
+    setup = view<SetupView>();
+    EXPECT_TRUE(setup->deviceChip(9)->isChecked());
+    click(setup->deviceChip(std::nullopt));
+    click(setup->startButton());
+    EXPECT_TRUE(platform.startArguments.back().isNull());
+    runRawAt(platform, clock, 10);
+    EXPECT_EQ(view<ResultsView>()->statValue(QStringLiteral("Device"))->text(), QStringLiteral("All devices"));
+}
+
+TEST_F(PollingPageTest, OneDeviceLeavesTheRunAndItsResultsAsTheyWere) {
+    open();
+    platform.sendDevice(3, "Office Mouse");
+    testing::deliverMessages();
+    click(view<SetupView>()->startButton());
+    EXPECT_TRUE(platform.startArguments.back().isNull());
+    runRawAt(platform, clock, 10);
+    EXPECT_EQ(view<ResultsView>()->statValue(QStringLiteral("Device")), nullptr);
+}
+
+TEST_F(PollingPageTest, FrameworkModeSaysItCountsEveryDevice) {
+    open();
+    platform.sendDevice(3, "Office Mouse");
+    platform.sendDevice(9, "Gaming Mouse");
+    testing::deliverMessages();
+    auto* setup = view<SetupView>();
+    click(setup->deviceChip(9));
+    click(setup->modeChip(PollingMode::framework));
+    EXPECT_TRUE(setup->deviceNote()->isVisibleTo(setup));
+    EXPECT_EQ(setup->deviceNote()->text(), QStringLiteral("Framework mode counts the moves of every device."));
+    click(setup->startButton());
+    EXPECT_EQ(platform.count("startCapture"), 0);
+    auto* running = view<RunningView>();
+    for (int i = 0; i < 300; ++i) {
+        clock.advanceMillis(10);
+        moveOver(running, QPoint(10 + i % 2, 10));
+    }
+    clock.advanceMillis(2000);
+    testing::deliverMessages();
+    auto* results = view<ResultsView>();
+    ASSERT_NE(results, nullptr);
+    ASSERT_TRUE(results->hasResult());
+    // The toolkit's moves cannot be told apart by device: the results do not pretend they were.
+    EXPECT_EQ(results->statValue(QStringLiteral("Device"))->text(), QStringLiteral("All devices"));
+}
+
+TEST_F(PollingPageTest, DevicesAreWatchedOnlyOnSetupWithRawInput) {
+    open();
+    EXPECT_TRUE(page()->state().isWatchingDevices());
+    EXPECT_TRUE(press(Qt::Key_Escape));
+    EXPECT_FALSE(platform.listening());
+    EXPECT_EQ(platform.count("unwatchDevices"), 1);
+
+    // Without raw input nothing can tell devices apart: no watch at all.
+    setProbe(EncodableMap{{"supported", false}});
+    RawMouseService failing(bus.appSide(), clock);
+    AppServices services = app->services();
+    services.rawMouse = &failing;
+    QuibApp other(services);
+    other.navigator().push(QStringLiteral("/polling"));
+    testing::deliverMessages();
+    EXPECT_FALSE(qobject_cast<PollingPage*>(other.navigator().top())->state().isWatchingDevices());
+    EXPECT_EQ(platform.count("watchDevices"), 1);
 }
 
 TEST_F(PollingPageTest, LeavingDuringARunStopsIt) {

@@ -36,6 +36,7 @@ PollingPage::~PollingPage() { dispose(); }
 void PollingPage::dispose() {
     // Answers that still arrive change nothing on a screen that is going away.
     m_state->setOnChanged({});
+    m_state->dispose();
     if (m_running) m_running->dispose();
 }
 
@@ -72,20 +73,22 @@ void PollingPage::render() {
             m_views->show<polling::SetupView>(
                 key, {state.durationSeconds(), [pageState](int seconds) { pageState->setDurationSeconds(seconds); },
                       state.mode(), [pageState](PollingMode mode) { pageState->setMode(mode); }, state.capability(),
-                      [pageState] { pageState->startTest(); }});
+                      [pageState] { pageState->startTest(); }, state.devices(), state.device(),
+                      [pageState](std::optional<std::int64_t> device) { pageState->setDevice(device); }});
             break;
         case Phase::running:
             m_running = m_views->show<polling::RunningView>(
                 key, {{state.durationSeconds(), state.mode(), state.sourceLabel(),
                        [pageState](polling::RunRecording run) {
                            pageState->finishTest(std::move(run.timestamps), std::move(run.timesUs));
-                       }},
+                       },
+                       state.runDevice()},
                       &m_services});
             break;
         case Phase::results:
             m_views->show<polling::ResultsView>(
                 key, {state.timestamps(), state.sourceLabel(), [pageState] { pageState->startTest(); }, state.timesUs(),
-                      [this] { exportCsv(); }});
+                      [this] { exportCsv(); }, state.runDeviceName()});
             break;
     }
 }

@@ -3,10 +3,13 @@
 #include <Qt>
 
 #include "app/services/raw_mouse/raw_mouse_service.h"
+#include "app/services/raw_mouse/raw_source.h"
 
 namespace quib::polling {
 
 PollingPageState::PollingPageState(RawMouseService& rawMouse) : m_rawMouse(rawMouse) {}
+
+PollingPageState::~PollingPageState() = default;
 
 void PollingPageState::changed() {
     if (m_onChanged) m_onChanged();
@@ -15,13 +18,48 @@ void PollingPageState::changed() {
 void PollingPageState::checkCapability() {
     m_rawMouse.getCapability(&m_context, [this](const RawMouseCapability& capability) {
         m_capability = capability;
+        watchDevices();
         changed();
     });
+}
+
+void PollingPageState::watchDevices() {
+    // Only the runner's raw input can tell devices apart.
+    if (m_disposed || m_phase != Phase::setup || !m_capability || !m_capability->supported) return;
+    if (!m_watch) m_watch = m_rawMouse.createDeviceWatch();
+    m_watch->start([this](const RawMouseDevice& device) { onDevice(device); });
+}
+
+void PollingPageState::onDevice(const RawMouseDevice& device) {
+    for (RawMouseDevice& known : m_devices) {
+        if (known.id != device.id) continue;
+        if (known.name == device.name) return;
+        known.name = device.name;
+        changed();
+        return;
+    }
+    m_devices.push_back(device);
+    changed();
+}
+
+void PollingPageState::setDevice(std::optional<std::int64_t> device) {
+    m_device = device;
+    changed();
 }
 
 void PollingPageState::startTest() {
     m_rawMouse.resolveSource(m_mode, &m_context, [this](std::unique_ptr<PollingEventSource> source) {
         // The source is only asked for its label; the running view resolves its own.
+        // The watch ends first: the capture's counts need the one listener.
+        if (m_watch) m_watch->stop();
+        m_runDeviceName.clear();
+        if (offersDeviceChoice()) {
+            m_runDeviceName = kAllDevices;
+            // A source that cannot tell devices apart counts them all, and the results say so.
+            if (m_device && source->label() == RawEventSource::kLabel())
+                for (const RawMouseDevice& known : m_devices)
+                    if (known.id == *m_device) m_runDeviceName = known.name;
+        }
         m_timestamps.clear();
         m_timesUs.clear();
         m_runCounter += 1;
@@ -42,7 +80,13 @@ void PollingPageState::reset() {
     m_timestamps.clear();
     m_timesUs.clear();
     m_phase = Phase::setup;
+    watchDevices();
     changed();
+}
+
+void PollingPageState::dispose() {
+    m_disposed = true;
+    if (m_watch) m_watch->stop();
 }
 
 void PollingPageState::setDurationSeconds(int seconds) {

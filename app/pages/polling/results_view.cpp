@@ -34,6 +34,8 @@ double roundCeiling(double value) {
     return 10.0 * power;
 }
 
+constexpr int kCardSpacing = 12;
+
 QString seconds(double s) { return QString::number(s, 'f', 1) + QStringLiteral(" s"); }
 
 }  // namespace
@@ -89,7 +91,7 @@ void ResultsView::buildResult(QWidget* content, QVBoxLayout* column) {
     column->addSpacing(36);
 
     auto* cards = new QWidget(content);
-    auto* flow = new ui::CenteredFlowLayout(12, cards);
+    auto* flow = new ui::CenteredFlowLayout(kCardSpacing, cards);
     auto addCard = [this, cards, flow](const QString& caption, const QString& value) {
         addStatCard(cards, flow, caption, value);
     };
@@ -98,6 +100,13 @@ void ResultsView::buildResult(QWidget* content, QVBoxLayout* column) {
     addCard(QStringLiteral("Min rate"), QString::number(m_stats.minHz) + QStringLiteral(" Hz"));
     addCard(QStringLiteral("Max rate"), QString::number(m_stats.maxHz) + QStringLiteral(" Hz"));
     if (!m_props.sourceLabel.isEmpty()) addCard(QStringLiteral("Input mode"), m_props.sourceLabel);
+    if (!m_props.deviceName.isEmpty()) {
+        addCard(QStringLiteral("Device"), m_props.deviceName);
+        // Device names are longer than figures: two cards wide, wrapping when even that is short.
+        QLabel* value = m_statValues.back().second;
+        value->setWordWrap(true);
+        value->parentWidget()->setFixedWidth(2 * ui::StatCard::kWidth + kCardSpacing);
+    }
     column->addWidget(cards);
     column->addSpacing(28);
 

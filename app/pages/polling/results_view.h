@@ -28,6 +28,8 @@ struct ResultsViewProps {
     std::vector<std::int64_t> timesUs;
     // "Export CSV…": the page asks where and writes the file.
     std::function<void()> onExportCsv;
+    // The device the run counted ("All devices" for every one); no card when empty.
+    QString deviceName;
 };
 
 // The statistics of a finished run, or "Not enough data." when too few windows were active.

@@ -28,6 +28,7 @@ void RunningViewState::initSource() {
         m_source = std::move(source);
         if (m_source->deliversEvents()) {
             m_sourceStarted = true;
+            m_source->setDevice(m_config.device);
             m_source->setOnBatchMicros([this](const std::vector<std::int64_t>& micros) {
                 if (!m_disposed) m_timesUs.insert(m_timesUs.end(), micros.begin(), micros.end());
             });

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -33,6 +34,8 @@ struct RunningViewConfig {
     QString sourceLabel;
     // Receives the recorded event times once, when the time is up.
     std::function<void(RunRecording)> onFinish;
+    // The one device whose reports count (a runner's device number); every device when empty.
+    std::optional<std::int64_t> device;
 };
 
 // One run of the polling test: records event times for the chosen duration and

@@ -8,6 +8,7 @@
 #include "app/pages/polling/polling_page_state.h"
 #include "app/ui/buttons.h"
 #include "app/ui/checkable.h"
+#include "app/ui/flow_layout.h"
 #include "app/ui/scroll_area.h"
 #include "app/ui/text.h"
 
@@ -92,6 +93,23 @@ SetupView::SetupView(Props props, QWidget* parent) : QWidget(parent), m_props(st
         if (auto onStart = m_props.onStart) onStart();
     });
     column->addWidget(m_start, 0, Qt::AlignHCenter);
+
+    // Which device counts, once more than one has reported.
+    m_deviceSection = new QWidget(content);
+    auto* deviceColumn = new QVBoxLayout(m_deviceSection);
+    deviceColumn->setContentsMargins(0, 36, 0, 0);
+    deviceColumn->setSpacing(0);
+    deviceColumn->addWidget(
+        ui::makeText(QStringLiteral("DEVICE"), theme::text::kChipGroupLabel, m_deviceSection, Qt::AlignCenter));
+    deviceColumn->addSpacing(12);
+    m_deviceChipRow = new QWidget(m_deviceSection);
+    new ui::CenteredFlowLayout(10, m_deviceChipRow);
+    deviceColumn->addWidget(m_deviceChipRow);
+    deviceColumn->addSpacing(10);
+    m_deviceNote = ui::makeText(QStringLiteral("Framework mode counts the moves of every device."),
+                                theme::text::kDetail, m_deviceSection, Qt::AlignCenter);
+    deviceColumn->addWidget(m_deviceNote);
+    column->addWidget(m_deviceSection);
     column->addStretch(1);
 
     fillWithVerticalScrollArea(*this, content);
@@ -108,12 +126,47 @@ void SetupView::setProps(Props props) {
         if (mode == PollingMode::raw) chip->setEnabled(!rawUnavailable);
     }
 
+    showDevices();
+
     m_reason->setVisible(rawUnavailable);
     m_detail->setVisible(rawUnavailable && m_props.capability->detail.has_value());
     if (rawUnavailable) {
         m_reason->setText(m_props.capability->reason.value_or(QStringLiteral("Raw input not available")));
         m_detail->setText(m_props.capability->detail.value_or(QString()));
     }
+}
+
+void SetupView::showDevices() {
+    // The chips are made again only when the devices change, never when one is chosen:
+    // choosing runs inside the chip's own handler.
+    if (m_props.devices != m_shownDevices) {
+        m_shownDevices = m_props.devices;
+        for (const auto& [device, chip] : m_deviceChips) {
+            chip->hide();
+            chip->deleteLater();
+        }
+        m_deviceChips.clear();
+        auto add = [this](std::optional<std::int64_t> device, const QString& name) {
+            auto* chip = new ui::ChoiceChip(name, theme::kPollingChip, m_deviceChipRow);
+            chip->setOnActivate([this, device] {
+                if (auto onDevice = m_props.onDevice) onDevice(device);
+            });
+            m_deviceChipRow->layout()->addWidget(chip);
+            m_deviceChips.emplace_back(device, chip);
+        };
+        add(std::nullopt, kAllDevices);
+        for (const RawMouseDevice& device : m_shownDevices) add(device.id, device.name);
+    }
+    for (const auto& [device, chip] : m_deviceChips) chip->setShownChecked(device == m_props.device);
+    m_deviceSection->setVisible(m_shownDevices.size() > 1);
+    m_deviceNote->setVisible(m_props.mode == PollingMode::framework);
+}
+
+ui::ChoiceChip* SetupView::deviceChip(std::optional<std::int64_t> device) const {
+    if (!m_deviceSection->isVisibleTo(this)) return nullptr;
+    for (const auto& [value, chip] : m_deviceChips)
+        if (value == device) return chip;
+    return nullptr;
 }
 
 ui::ChoiceChip* SetupView::durationChip(int seconds) const {

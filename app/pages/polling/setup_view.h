@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/services/raw_mouse/device_watch.h"
 #include "app/services/raw_mouse/event_source.h"
 #include "app/services/raw_mouse/raw_mouse_capability.h"
 
@@ -25,6 +26,11 @@ struct SetupViewProps {
     // Absent while the probe is pending.
     std::optional<RawMouseCapability> capability;
     std::function<void()> onStart;
+    // The devices that have reported; the choice is shown only for two or more.
+    std::vector<RawMouseDevice> devices;
+    // The chosen device; every device ("All devices") when empty.
+    std::optional<std::int64_t> device;
+    std::function<void(std::optional<std::int64_t>)> onDevice;
 };
 
 // The chip text of a mode: "Auto", "Raw", "Framework".
@@ -47,14 +53,27 @@ public:
     QPushButton* startButton() const { return m_start; }
     QLabel* reasonLine() const { return m_reason; }
     QLabel* detailLine() const { return m_detail; }
+    // The device choice below START: hidden unless two or more devices reported.
+    QWidget* deviceSection() const { return m_deviceSection; }
+    // The chip for a device, or for "All devices" when device is empty; nullptr when absent.
+    ui::ChoiceChip* deviceChip(std::optional<std::int64_t> device) const;
+    // Says that Framework mode counts every device; shown only when that matters.
+    QLabel* deviceNote() const { return m_deviceNote; }
 
 private:
+    void showDevices();
+
     Props m_props;
     std::vector<std::pair<int, ui::ChoiceChip*>> m_durationChips;
     std::vector<std::pair<PollingMode, ui::ChoiceChip*>> m_modeChips;
     QLabel* m_reason = nullptr;
     QLabel* m_detail = nullptr;
     QPushButton* m_start = nullptr;
+    QWidget* m_deviceSection = nullptr;
+    QWidget* m_deviceChipRow = nullptr;
+    std::vector<std::pair<std::optional<std::int64_t>, ui::ChoiceChip*>> m_deviceChips;
+    std::vector<RawMouseDevice> m_shownDevices;
+    QLabel* m_deviceNote = nullptr;
 };
 
 }  // namespace quib::polling

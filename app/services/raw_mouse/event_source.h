@@ -3,6 +3,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace quib {
@@ -32,6 +33,9 @@ public:
     // The same reports as each batch, timed in microseconds on the same clock, for
     // the interval statistics. Sources that only have millisecond times ignore it.
     virtual void setOnBatchMicros(OnBatch onBatchMicros) { (void)onBatchMicros; }
+    // Before start: only the reports of this device (a runner's device number) count;
+    // every device when empty. Sources that cannot tell devices apart ignore it.
+    virtual void setDevice(std::optional<std::int64_t> device) { (void)device; }
 };
 
 }  // namespace quib

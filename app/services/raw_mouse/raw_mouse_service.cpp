@@ -2,6 +2,7 @@
 
 #include <QPointer>
 
+#include "app/services/raw_mouse/device_watch.h"
 #include "app/services/raw_mouse/framework_source.h"
 #include "app/services/raw_mouse/raw_source.h"
 
@@ -36,6 +37,10 @@ void RawMouseService::resolveSource(PollingMode mode, QObject* context,
         else
             done(std::make_unique<FrameworkEventSource>());
     });
+}
+
+std::unique_ptr<RawDeviceWatch> RawMouseService::createDeviceWatch() {
+    return std::make_unique<RawDeviceWatch>(m_messenger);
 }
 
 }  // namespace quib

@@ -15,6 +15,8 @@ class Stopwatch;
 
 namespace quib {
 
+class RawDeviceWatch;
+
 // Picks the polling test's event source. One instance lives for the whole
 // process; it asks the runner about raw input once and keeps the answer,
 // whatever it was, so a failed probe is never repeated.
@@ -33,6 +35,9 @@ public:
     // raw source when raw input is supported and a framework source otherwise.
     void resolveSource(PollingMode mode, QObject* context,
                        std::function<void(std::unique_ptr<PollingEventSource>)> done);
+
+    // A watch for the pointing devices that report, through the same runner.
+    std::unique_ptr<RawDeviceWatch> createDeviceWatch();
 
     const std::optional<RawMouseCapability>& cachedCapability() const { return m_capability; }
 

@@ -72,7 +72,10 @@ void RawEventSource::start(OnBatch onBatch) {
 
     // The reply is not awaited: a capture that does not start simply sends nothing.
     m_captureRequested = true;
-    m_methods.invokeMethod("startCapture", EncodableValue(), nullptr, {});
+    // Without a device the arguments stay null, as a runner that knows nothing of devices expects.
+    EncodableValue arguments;
+    if (m_device) arguments = EncodableMap{{"device", *m_device}};
+    m_methods.invokeMethod("startCapture", std::move(arguments), nullptr, {});
     m_subscription = m_events.listen(&m_context, [this](const EncodableValue& event) { handleEvent(event); });
 }
 

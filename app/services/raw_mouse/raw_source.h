@@ -60,6 +60,8 @@ public:
                                   std::vector<std::int64_t>& out);
 
     void setOnBatchMicros(OnBatch onBatchMicros) override { m_onBatchMicros = std::move(onBatchMicros); }
+    // The runner is asked to count only this device's reports.
+    void setDevice(std::optional<std::int64_t> device) override { m_device = device; }
 
     // The handler for one event of the stream: a list of integers; anything else is ignored.
     void handleEvent(const zembrix::EncodableValue& event);
@@ -78,6 +80,7 @@ private:
     std::unique_ptr<zembrix::EventChannel::Subscription> m_subscription;
     OnBatch m_onBatch;
     OnBatch m_onBatchMicros;
+    std::optional<std::int64_t> m_device;
     bool m_captureRequested = false;  // started, not stopped since
     // The source's own stopwatch over the shared monotonic clock: stopped at 0 until start.
     bool m_running = false;

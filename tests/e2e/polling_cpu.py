@@ -1,0 +1,78 @@
+#!/usr/bin/python3
+"""Prints the CPU time quib uses during 8000 Hz Raw runs of the polling screen.
+
+Runs the real quib (any build: pass its binary with --quib) under the current X
+display, starts 10 s Raw runs and injects XTest motion at 8000 Hz for 9 s of each.
+Two figures per run, from quib's utime + stime in /proc/PID/stat:
+  capture: from the running view's first appearance to the end of the injection,
+           all inside the run (counting reports only);
+  to results: from START until the results view is shown (also building and
+           drawing the results).
+Usage (under scripts/with_test_services.sh):
+  polling_cpu.py --quib build/release/runner/quib --inject build/release/tests/e2e/xtest_motion [--runs 3]
+Exits 77 (skipped) without a display.
+"""
+
+import argparse
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+from polling_e2e import open_polling_screen, raw_availability
+from quib_atspi import SKIPPED, Quib, key, start, wait_for
+
+RATE = 8000
+RUN_SECONDS = 10
+INJECT_MS = 9000
+
+
+def one_run(quib, inject):
+    quib.press(f"{RUN_SECONDS}s")
+    quib.press("Raw")
+    cpu_start = quib.cpu_seconds()
+    quib.press("START")
+    wait_for(lambda: quib.find("MOVE YOUR MOUSE"), 5, "the running view")
+    cpu_before = quib.cpu_seconds()
+    wall_before = time.monotonic()
+    sent = subprocess.run([inject, str(RATE), str(INJECT_MS)], check=True, capture_output=True, text=True)
+    capture_cpu = quib.cpu_seconds() - cpu_before
+    capture_wall = time.monotonic() - wall_before
+    wait_for(lambda: quib.find("RETRY") or quib.find("TRY AGAIN"), 15, "the results view")
+    total_cpu = quib.cpu_seconds() - cpu_start
+    key("s")
+    wait_for(lambda: quib.find("START"), 10, "the setup view again")
+    return capture_cpu, capture_wall, total_cpu, sent.stdout.strip()
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--inject", required=True)
+    parser.add_argument("--runs", type=int, default=3)
+    args, atspi = start(parser)
+    if args is None:
+        return SKIPPED
+    shares = []
+    with tempfile.TemporaryDirectory(prefix="quib-cpu-") as workdir:
+        quib = Quib(atspi, args.quib, workdir)
+        try:
+            quib.focus()
+            open_polling_screen(quib)
+            unavailable = raw_availability(quib)
+            if unavailable:
+                print(f"raw input unavailable: {unavailable}")
+                return 1
+            for run in range(1, args.runs + 1):
+                cpu, wall, total, sent = one_run(quib, args.inject)
+                shares.append(100 * cpu / wall)
+                print(f"run {run}: capture {cpu:.2f} s CPU over {wall:.2f} s ({100 * cpu / wall:.1f}% of one core); "
+                      f"START to results {total:.2f} s CPU; injector: {sent}")
+        finally:
+            quib.stop()
+    print(f"median during capture at {RATE} Hz: {statistics.median(shares):.1f}% of one core")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
