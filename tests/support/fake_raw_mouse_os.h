@@ -23,7 +23,7 @@ struct FakeRawMouseSystem {
     enum class RecordOwner { none, self, otherLive, otherDead };
     RecordOwner recordOwner = RecordOwner::none;
     runner::RawInputSupport support;
-    runner::RawDeviceQuery device{runner::RawDeviceQuery::Outcome::described, "Fake Mouse", 0, 0, 0, 0, 0};
+    runner::RawDeviceQuery device{runner::RawDeviceQuery::Outcome::described, "Fake Mouse", 0, 0, 0, 0, 0, {}};
     std::uint64_t nowMs = 5'000;
 
     // The system's state.

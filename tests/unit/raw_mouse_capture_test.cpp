@@ -436,27 +436,27 @@ TEST(RawMouseDeviceLine, DescribesEachKindOfDeviceAnswer) {
         const char* line;
     };
     const std::vector<Case> cases = {
-        {{Outcome::described, std::string("\\\\?\\HID#VID_046D&PID_C08B#7&1a2b") + '\0', 0, 0, 0, 0, 0},
+        {{Outcome::described, std::string("\\\\?\\HID#VID_046D&PID_C08B#7&1a2b") + '\0', 0, 0, 0, 0, 0, {}},
          "[QUIB] RAW device: \\\\?\\HID#VID_046D&PID_C08B#7&1a2b | RIM_TYPEMOUSE\n"},
-        {{Outcome::described, std::string("Logitech G Pro") + '\0', 0, 0, 0, 0, 0},
+        {{Outcome::described, std::string("Logitech G Pro") + '\0', 0, 0, 0, 0, 0, {}},
          "[QUIB] RAW device: Logitech G Pro | RIM_TYPEMOUSE\n"},
-        {{Outcome::described, "pad", 2, 0x46d, 0xc08b, 1, 5},
+        {{Outcome::described, "pad", 2, 0x46d, 0xc08b, 1, 5, {}},
          "[QUIB] RAW device: pad | HID vid=046d pid=c08b usagePage=1 usage=5\n"},
-        {{Outcome::described, "kbd", 1, 0, 0, 0, 0}, "[QUIB] RAW device: kbd | type=1\n"},
-        {{Outcome::noName, "", 0, 0, 0, 0, 0}, "[QUIB] RAW device: unknown (no name)\n"},
-        {{Outcome::nameFailed, "", 0, 0, 0, 0, 0}, "[QUIB] RAW device: unknown (name failed)\n"},
-        {{Outcome::infoFailed, "x", 0, 0, 0, 0, 0}, "[QUIB] RAW device: unknown (info failed)\n"},
+        {{Outcome::described, "kbd", 1, 0, 0, 0, 0, {}}, "[QUIB] RAW device: kbd | type=1\n"},
+        {{Outcome::noName, "", 0, 0, 0, 0, 0, {}}, "[QUIB] RAW device: unknown (no name)\n"},
+        {{Outcome::nameFailed, "", 0, 0, 0, 0, 0, {}}, "[QUIB] RAW device: unknown (name failed)\n"},
+        {{Outcome::infoFailed, "x", 0, 0, 0, 0, 0, {}}, "[QUIB] RAW device: unknown (info failed)\n"},
     };
     for (const auto& c : cases) EXPECT_EQ(RawMouseCapture::deviceLine(c.query), c.line);
 
     // Names come from the system (a device can call itself anything): control
     // characters, C0, DEL and C1, never reach the log as they are.
-    EXPECT_EQ(
-        RawMouseCapture::deviceLine({Outcome::described, "evil\x1b[2J\rname\x7f\xc2\x9bx\xc3\xa9\n", 0, 0, 0, 0, 0}),
-        "[QUIB] RAW device: evil?[2J?name??x\xc3\xa9? | RIM_TYPEMOUSE\n");
+    EXPECT_EQ(RawMouseCapture::deviceLine(
+                  {Outcome::described, "evil\x1b[2J\rname\x7f\xc2\x9bx\xc3\xa9\n", 0, 0, 0, 0, 0, {}}),
+              "[QUIB] RAW device: evil?[2J?name??x\xc3\xa9? | RIM_TYPEMOUSE\n");
 
     const std::string longLine =
-        RawMouseCapture::deviceLine({Outcome::described, std::string(600, 'n'), 0, 0, 0, 0, 0});
+        RawMouseCapture::deviceLine({Outcome::described, std::string(600, 'n'), 0, 0, 0, 0, 0, {}});
     EXPECT_EQ(longLine.size(), 511u);
     EXPECT_EQ(longLine.back(), '\n');
 }

@@ -39,7 +39,7 @@ protected:
 
     std::unique_ptr<RunningViewState> makeState(PollingMode mode, int seconds = 5) {
         RunningViewConfig config{seconds, mode, QString(),
-                                 [this](RunRecording run) { finished.push_back(run.timestamps); }};
+                                 [this](RunRecording run) { finished.push_back(run.timestamps); }, std::nullopt};
         auto state =
             std::make_unique<RunningViewState>(std::move(config), clock, clock, service, [this] { ++redraws; });
         testing::deliverMessages();
