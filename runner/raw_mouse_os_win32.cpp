@@ -1,8 +1,11 @@
 #include "runner/raw_mouse_os_win32.h"
 
 #include <mmsystem.h>
-// After windows.h: the HID declarations use its types.
+// After windows.h: the HID declarations use its types. MinGW-w64's header declares
+// them without C linkage, so the wrapper is needed for them to link.
+extern "C" {
 #include <hidsdi.h>
+}
 
 #include <cstddef>
 #include <cstdio>
