@@ -38,7 +38,9 @@ server_pid=""
 cleanup() {
   [ -n "$quib_pid" ] && kill "$quib_pid" 2>/dev/null || true
   [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null || true
-  wait 2>/dev/null || true
+  # Only these two: a plain wait would also wait for the display server, which
+  # stop_services ends.
+  for pid in $quib_pid $server_pid; do wait "$pid" 2>/dev/null || true; done
   stop_services
   rm -rf "$data"
 }
@@ -139,14 +141,20 @@ about_shots() {
 
 # The latency, memory and precision views come from robots that play the screen in the
 # real quib, each script under a display of its own.
+# A part whose robot fails is reported at the end; the other parts are still taken.
+failed=()
 for part in "${parts[@]}"; do
   case "$part" in
     home) home_shots ;;
     polling) polling_shots ;;
     settings) settings_shots ;;
     about) about_shots ;;
-    latency) bash scripts/latency_screenshots.sh "$out/latency" ;;
-    memory) bash scripts/memory_screenshots.sh "$out/memory" ;;
-    precision) bash scripts/precision_screenshots.sh "$out/precision" ;;
+    latency) bash scripts/latency_screenshots.sh "$out/latency" || failed+=(latency) ;;
+    memory) bash scripts/memory_screenshots.sh "$out/memory" || failed+=(memory) ;;
+    precision) bash scripts/precision_screenshots.sh "$out/precision" || failed+=(precision) ;;
   esac
 done
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "screenshots: these parts failed, their pictures may be incomplete: ${failed[*]}" >&2
+  exit 1
+fi
