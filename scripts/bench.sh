@@ -1,37 +1,56 @@
 #!/usr/bin/env bash
-# Builds and runs every benchmark and figure script, printing their figures:
-# start-up time and memory of quib, the idle frame time, the raw mouse counts at
-# injected report rates with their CPU time, the Google Benchmark
-# suites under tests/bench, and the audio figures (scripts/bench_audio.sh).
+# Builds and runs the benchmarks and figure programs, printing their figures:
+#   bash scripts/bench.sh [part ...]     (default: every part, in this order)
+# Parts:
+#   startup    start-up time of quib to its first drawn frame, and its resident memory
+#   frame      the frame time the home screen's readout shows, idle and redrawing
+#   raw-rates  the raw capture's counts for XTest motion at known rates, with its CPU time
+#   raw-mouse  Google Benchmark: the capture's cost per raw packet and per period (counts
+#              encoded and handed to the message bus)
+#   polling    the polling test's figures (scripts/bench_polling.sh)
+#   audio      the audio engine's figures (scripts/bench_audio.sh, 20 rounds)
+# Only the programs of the chosen parts are built.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+parts=("$@")
+[ ${#parts[@]} -gt 0 ] || parts=(startup frame raw-rates raw-mouse polling audio)
+targets=()
+for part in "${parts[@]}"; do
+  case "$part" in
+    startup) targets+=(startup_figures) ;;
+    frame) targets+=(idle_frame_figures) ;;
+    raw-rates) targets+=(raw_rate_figures) ;;
+    raw-mouse) targets+=(raw_mouse_bench) ;;
+    polling | audio) ;;   # their scripts build what they need
+    *) echo "bench: unknown part '$part'" >&2; exit 2 ;;
+  esac
+done
 bash scripts/setup.sh
 cmake --preset release >/dev/null
-cmake --build --preset release >/dev/null
+[ ${#targets[@]} -eq 0 ] || cmake --build --preset release --target "${targets[@]}" >/dev/null
 bin=build/release
 
-echo "== Start-up and memory of quib =="
-bash scripts/with_test_services.sh "$bin/tests/e2e/startup_figures" 5
-
-echo
-echo "== Frame time shown by the readout =="
-QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy bash scripts/with_test_services.sh "$bin/tests/bench/idle_frame_figures" 2>/dev/null | grep -v '^Initializing'
-
-echo
-echo "== Raw mouse capture: XTest motion injected at known rates =="
-bash scripts/with_test_services.sh "$bin/tests/e2e/raw_rate_figures" 3
-
-for bench in "$bin"/tests/bench/*_bench; do
-  case "$(basename "$bench")" in audio_*) continue ;; esac   # run by bench_audio.sh
+for part in "${parts[@]}"; do
+  case "$part" in
+    startup)
+      echo "== Start-up and memory of quib =="
+      bash scripts/with_test_services.sh "$bin/tests/e2e/startup_figures" 5
+      ;;
+    frame)
+      echo "== Frame time shown by the readout =="
+      QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy bash scripts/with_test_services.sh "$bin/tests/bench/idle_frame_figures" \
+        2>/dev/null | grep -v '^Initializing'
+      ;;
+    raw-rates)
+      echo "== Raw mouse capture: XTest motion injected at known rates =="
+      bash scripts/with_test_services.sh "$bin/tests/e2e/raw_rate_figures" 3
+      ;;
+    raw-mouse)
+      echo "== Raw mouse capture: cost per packet and per period =="
+      "$bin/tests/bench/raw_mouse_bench" --benchmark_min_time=0.2
+      ;;
+    polling) bash scripts/bench_polling.sh ;;
+    audio) bash scripts/bench_audio.sh 20 ;;
+  esac
   echo
-  echo "== $(basename "$bench") =="
-  bash scripts/with_test_services.sh "$bench" --benchmark_min_time=0.2
 done
-
-echo
-bash scripts/bench_audio.sh 20
-
-echo
-echo "== Polling screen: detected against injected rate in Raw and Framework runs =="
-bash scripts/with_test_services.sh /usr/bin/python3 tests/e2e/polling_e2e.py \
-  --quib "$bin/runner/quib" --inject "$bin/tests/e2e/xtest_motion" 2>&1 | grep -v -e '^dbus-daemon' -e 'SpiRegistry'

@@ -1,19 +1,35 @@
 #!/usr/bin/env bash
-# Starts quib under Xvfb, opens each screen and writes one PNG per screen.
-#   bash scripts/screenshots.sh [output-dir] [about]     (default: screenshots/)
-# The about screen's states (opened, checking, up to date, new version with history,
-# error) go to <output-dir>/about/, the update check answered by our HTTPS test server
-# on 127.0.0.1; with "about" only those are taken.
+# Takes the pictures of every screen, one folder per screen, each under a private Xvfb:
+#   bash scripts/screenshots.sh [output-dir] [part ...]     (default: docs/screenshots, every part)
+# Parts:
+#   home       the home screen at 1280 x 800 and at the narrowest window
+#   latency    every view of the latency screen as a robot plays a session (latency_screenshots.sh)
+#   memory     every view of the memory screen as a robot plays five rounds (memory_screenshots.sh)
+#   precision  every view of the precision screen as a robot plays it (precision_screenshots.sh)
+#   polling    setup, running and results of runs fed with XTest motion, and the results with
+#              both charts at 125, 1000 and 8000 Hz (simulated raw runs, polling_results_figures)
+#   settings   the settings screen
+#   about      the about screen's states (opened, checking, up to date, new version with
+#              history, error), the update check answered by our HTTPS test server on 127.0.0.1
 # Builds first when needed. Positions are in window coordinates of the
 # 1280 x 800 window; steps for a screen's inner views sit beside its entry below.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-out=$(realpath -m "${1:-screenshots}")
+out=$(realpath -m "${1:-docs/screenshots}")
+shift || true
+parts=("$@")
+[ ${#parts[@]} -gt 0 ] || parts=(home latency memory precision polling settings about)
+for part in "${parts[@]}"; do
+  case "$part" in
+    home | latency | memory | precision | polling | settings | about) ;;
+    *) echo "screenshots: unknown part '$part'" >&2; exit 2 ;;
+  esac
+done
 mkdir -p "$out"
 bash scripts/setup.sh
 cmake --preset release >/dev/null
-cmake --build --preset release --target quib xtest_motion quib_test_host >/dev/null
-only=${2:-}
+cmake --build --preset release --target quib xtest_motion quib_test_host latency_robot memory_robot \
+  precision_robot polling_results_figures >/dev/null
 
 source scripts/test_services.sh
 data=$(mktemp -d /tmp/quib-shots.XXXXXX)
@@ -22,7 +38,9 @@ server_pid=""
 cleanup() {
   [ -n "$quib_pid" ] && kill "$quib_pid" 2>/dev/null || true
   [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null || true
-  wait 2>/dev/null || true
+  # Only these two: a plain wait would also wait for the display server, which
+  # stop_services ends.
+  for pid in $quib_pid $server_pid; do wait "$pid" 2>/dev/null || true; done
   stop_services
   rm -rf "$data"
 }
@@ -41,21 +59,51 @@ start_app() {
   done
   [ -n "$window" ] || { echo "screenshots: quib did not open its window" >&2; cat "$data/quib.log" >&2; exit 1; }
   eval "$(xdotool getwindowgeometry --shell "$window")"
+  sleep 1.0
 }
 stop_app() { kill "$quib_pid"; wait "$quib_pid" 2>/dev/null || true; quib_pid=""; }
 
 click() { xdotool mousemove $((X + $1)) $((Y + $2)) click 1; sleep "${3:-0.6}"; }
 key() { xdotool key --window "$window" "$1"; sleep "${2:-0.6}"; }
-shot() { import -window "$window" "$out/$1.png"; echo "$out/$1.png"; }
+shot() { mkdir -p "$(dirname "$out/$1")"; import -window "$window" "$out/$1.png"; echo "$out/$1.png"; }
 # Card buttons (OPEN) and the two buttons at the top right, at 1280 x 800.
-open_latency() { click 163 496; }
-open_memory() { click 481 496; }
-open_precision() { click 799 496; }
 open_polling() { click 1117 496; }
 open_settings() { click 1134 42; }
 open_about() { click 1225 42; }
 
-about_states() {
+home_shots() {
+  start_app ./build/release/runner/quib
+  shot home/home
+  # The narrowest window: cards in one column, footer in one row.
+  xdotool windowsize "$window" 600 500; sleep 0.8
+  shot home/home-narrow
+  stop_app
+}
+
+polling_shots() {
+  start_app ./build/release/runner/quib
+  open_polling; shot polling/polling-setup; key Escape
+  # Runs fed with XTest motion (1000 Hz) over the running view: chips 3s and Framework,
+  # START; a Framework run mid-way, then a Raw run to its results.
+  inject() { xdotool mousemove $((X + 640)) $((Y + 300)); ./build/release/tests/e2e/xtest_motion 1000 "$1" >/dev/null & }
+  open_polling; click 551 385 0.2; click 728 478 0.2; click 640 568 0.2
+  inject 1500; sleep 1.2; shot polling/polling-running-framework; wait $!; key Escape
+  open_polling; click 551 385 0.2; click 621 478 0.2; click 640 568 0.2
+  inject 3300; sleep 1.2; shot polling/polling-running-raw; wait $!; sleep 0.8; shot polling/polling-results-xtest
+  key s; click 640 568 0.2; sleep 3.4; shot polling/polling-not-enough-data
+  stop_app
+  # The whole results view with both charts, for simulated raw runs at three rates.
+  QT_QPA_PLATFORM=offscreen ./build/release/tests/bench/polling_results_figures --screenshots "$out/polling" |
+    sed -n 's/^saved //p'
+}
+
+settings_shots() {
+  start_app ./build/release/runner/quib
+  open_settings; sleep 0.5; shot settings/settings
+  stop_app
+}
+
+about_shots() {
   # Our HTTPS test server with a certificate authority made for this run, which only the
   # test host trusts; it reads its routes again for every request.
   server_dir="$data/server"
@@ -69,7 +117,6 @@ about_states() {
   [ -n "$port" ] || { echo "screenshots: the HTTPS test server did not start" >&2; exit 1; }
   start_app ./build/release/tests/e2e/quib_test_host \
     --manifest-url "https://127.0.0.1:$port/apps/quib/quib_versions.json" --trust-ca "$server_dir/ca.pem"
-  sleep 1.0
   manifest() {
     routes "{\"/apps/quib/quib_versions.json\": {\"headers\": {\"Content-Type\": \"application/json\"},
       \"delay\": ${2:-0}, \"body\": $(printf '%s' "$1" | python3 -c 'import json, sys; print(json.dumps(sys.stdin.read()))')}}"
@@ -91,33 +138,23 @@ about_states() {
   check; shot about/about-error
   stop_app
 }
-if [ "$only" = "about" ]; then
-  about_states
-  exit 0
+
+# The latency, memory and precision views come from robots that play the screen in the
+# real quib, each script under a display of its own.
+# A part whose robot fails is reported at the end; the other parts are still taken.
+failed=()
+for part in "${parts[@]}"; do
+  case "$part" in
+    home) home_shots ;;
+    polling) polling_shots ;;
+    settings) settings_shots ;;
+    about) about_shots ;;
+    latency) bash scripts/latency_screenshots.sh "$out/latency" || failed+=(latency) ;;
+    memory) bash scripts/memory_screenshots.sh "$out/memory" || failed+=(memory) ;;
+    precision) bash scripts/precision_screenshots.sh "$out/precision" || failed+=(precision) ;;
+  esac
+done
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "screenshots: these parts failed, their pictures may be incomplete: ${failed[*]}" >&2
+  exit 1
 fi
-
-start_app ./build/release/runner/quib
-sleep 1.0
-shot home
-
-open_latency; shot latency_idle; key Escape
-open_memory; shot memory_setup; key Escape
-open_precision; shot precision_setup; key Escape
-open_polling; shot polling_setup; key Escape
-# Polling runs fed with XTest motion (1000 Hz) over the running view: chips 3s and
-# Framework, START; a Framework run mid-way, then a Raw run to its results.
-inject() { xdotool mousemove $((X + 640)) $((Y + 300)); ./build/release/tests/e2e/xtest_motion 1000 "$1" >/dev/null & }
-open_polling; click 551 385 0.2; click 728 478 0.2; click 640 568 0.2
-inject 1500; sleep 1.2; shot polling_running_framework; wait $!; key Escape
-open_polling; click 551 385 0.2; click 621 478 0.2; click 640 568 0.2
-inject 3300; sleep 1.2; shot polling_running; wait $!; sleep 0.8; shot polling_results
-key s; click 640 568 0.2; sleep 3.4; shot polling_not_enough_data; key Escape
-open_settings; sleep 0.5; shot settings; key Escape
-open_about; sleep 0.5; shot about; key Escape
-
-# The narrowest window: cards in one column, footer in one row.
-xdotool windowsize "$window" 600 500; sleep 0.8
-shot home_narrow
-stop_app
-
-about_states
