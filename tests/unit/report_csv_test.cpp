@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <QDir>
 #include <QFile>
 #include <QFileDevice>
@@ -39,24 +41,41 @@ TEST(ReportCsv, WritesTheFileAndReplacesAnOldOne) {
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("run.csv")});
 }
 
+// The write fails, says so readably and leaves no file behind.
+bool failsReadably(const QString& path) {
+    const auto error = writeFileAtomically(path, "index\n");
+    return error.has_value() &&
+           error->startsWith(QStringLiteral("Could not save \u201c") + QDir::toNativeSeparators(path)) &&
+           !QFile::exists(path);
+}
+
 TEST(ReportCsv, AWriteThatCannotHappenFailsWithAReadableMessage) {
     QTemporaryDir dir;
-    // A folder without write permission (root writes there anyway), and a "folder" that is a file.
-    const QString readOnly = dir.filePath(QStringLiteral("read-only"));
-    ASSERT_TRUE(QDir().mkdir(readOnly));
-    ASSERT_TRUE(QFile::setPermissions(readOnly, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    // A "folder" that is a file.
     const QString notAFolder = dir.filePath(QStringLiteral("plain-file"));
     ASSERT_FALSE(writeFileAtomically(notAFolder, "x").has_value());
+    EXPECT_TRUE(failsReadably(notAFolder + QStringLiteral("/run.csv")));
 
-    std::vector<QString> paths{notAFolder + QStringLiteral("/run.csv")};
-    if (::geteuid() != 0) paths.push_back(readOnly + QStringLiteral("/run.csv"));
-    for (const QString& path : paths) {
-        SCOPED_TRACE(path.toStdString());
-        const auto error = writeFileAtomically(path, "index\n");
-        ASSERT_TRUE(error.has_value());
-        EXPECT_TRUE(error->startsWith(QStringLiteral("Could not save \u201c") + QDir::toNativeSeparators(path)))
-            << error->toStdString();
-        EXPECT_FALSE(QFile::exists(path));
+    // A folder without write permission. Root writes there anyway, so as root the write is
+    // tried by a child process that has given up root first.
+    const QString readOnly = dir.filePath(QStringLiteral("read-only"));
+    ASSERT_TRUE(QDir().mkdir(readOnly));
+    ASSERT_TRUE(QFile::setPermissions(
+        readOnly, QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther | QFileDevice::ExeOther));
+    const QString inReadOnly = readOnly + QStringLiteral("/run.csv");
+    if (::geteuid() != 0) {
+        EXPECT_TRUE(failsReadably(inReadOnly));
+    } else {
+        ASSERT_TRUE(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                          QFileDevice::ExeOwner | QFileDevice::ExeOther));
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        constexpr uid_t nobody = 65534;
+        EXPECT_EXIT(
+            {
+                if (::setgid(nobody) != 0 || ::setuid(nobody) != 0) std::_Exit(2);
+                std::_Exit(failsReadably(inReadOnly) ? 0 : 1);
+            },
+            testing::ExitedWithCode(0), "");
     }
     QFile::setPermissions(readOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
