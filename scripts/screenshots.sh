@@ -6,8 +6,9 @@
 #   latency    every view of the latency screen as a robot plays a session (latency_screenshots.sh)
 #   memory     every view of the memory screen as a robot plays five rounds (memory_screenshots.sh)
 #   precision  every view of the precision screen as a robot plays it (precision_screenshots.sh)
-#   polling    setup, running and results of runs fed with XTest motion, and the results with
-#              both charts at 125, 1000 and 8000 Hz (simulated raw runs, polling_results_figures)
+#   polling    setup, running and results of runs fed with XTest motion, the device choice with
+#              two XTest devices, and the results with both charts at 125, 1000 and 8000 Hz
+#              (simulated raw runs, polling_results_figures)
 #   settings   the settings screen
 #   about      the about screen's states (opened, checking, up to date, new version with
 #              history, error), the update check answered by our HTTPS test server on 127.0.0.1
@@ -92,6 +93,11 @@ polling_shots() {
   inject 3300; sleep 1.2; shot polling/polling-running-raw; wait $!; sleep 0.8; shot polling/polling-results-xtest
   key s; click 640 568 0.2; sleep 3.4; shot polling/polling-not-enough-data
   stop_app
+  # Two devices moving at once: the device choice, and the result of one chosen device.
+  local devices=0
+  /usr/bin/python3 tests/e2e/polling_devices_e2e.py --quib ./build/release/runner/quib \
+    --inject ./build/release/tests/e2e/xtest_motion --screenshots "$out/polling" >/dev/null || devices=$?
+  [ "$devices" -eq 0 ] || echo "screenshots: the device choice run ended with $devices (77: skipped)" >&2
   # The whole results view with both charts, for simulated raw runs at three rates.
   QT_QPA_PLATFORM=offscreen ./build/release/tests/bench/polling_results_figures --screenshots "$out/polling" |
     sed -n 's/^saved //p'
