@@ -125,8 +125,13 @@ TEST_F(CaptureUnderWine, CountsMotionOverItsWindowAndSendsTheCountsAsOnLinux) {
     EXPECT_EQ("mouse " + host.linesOf("mouse").back(), off);
     EXPECT_EQ(mouseFromOutside(), off);
 
+    // The move into the window is counted first, on its own: Wine makes one or
+    // two reports of it, depending on where the pointer was.
     x.moveTo(left + width / 2, top + height / 2);
+    ASSERT_TRUE(host.waitFor([&](const std::string&) { return host.totalCount() > 0; }));
     ASSERT_TRUE(host.waitForEvents(2));
+    const std::int64_t beforeRun = host.totalCount();
+
     constexpr int kReports = 200;
     x.moveAtRate(kReports, 100);
     ASSERT_TRUE(host.waitForEvents(4));
@@ -135,11 +140,12 @@ TEST_F(CaptureUnderWine, CountsMotionOverItsWindowAndSendsTheCountsAsOnLinux) {
     ASSERT_TRUE(host.finish());
     EXPECT_EQ(host.process().exitCode(), 0) << host.errorOutput().toStdString();
 
-    std::printf("counted %lld of %d reports\n", static_cast<long long>(host.totalCount()), kReports);
+    const std::int64_t counted = host.totalCount() - beforeRun;
+    std::printf("counted %lld of %d reports\n", static_cast<long long>(counted), kReports);
     // Wine folds motion that piles up into one report, so some may be missing;
-    // none may be counted twice (the move into the window is one more).
-    EXPECT_GE(host.totalCount(), kReports / 2);
-    EXPECT_LE(host.totalCount(), kReports + 1);
+    // none may be counted twice.
+    EXPECT_GE(counted, kReports / 2);
+    EXPECT_LE(counted, kReports);
 
     // Every event carries five periods (the last, sent when the capture stops,
     // what was left), and its bytes are the ones the codec built for Linux makes
