@@ -403,6 +403,9 @@ struct StoreFault {
     const char* writeError;  // a phrase of the error a write ends in
 };
 
+// gtest prints the fault by its name, not as the bytes of the struct.
+void PrintTo(const StoreFault& fault, std::ostream* out) { *out << fault.name; }
+
 class StoreFaultTest : public SqliteDataProviderTest, public ::testing::WithParamInterface<StoreFault> {};
 
 // A fault makes a write fail with a readable error and never damages what is
