@@ -117,7 +117,8 @@ TEST_F(CaptureUnderWine, CountsMotionOverItsWindowAndSendsTheCountsAsOnLinux) {
     std::istringstream window(host.linesOf("window").front());
     int left = 0, top = 0, width = 0, height = 0;
     window >> left >> top >> width >> height;
-    ASSERT_GT(width, 0);
+    ASSERT_GT(width, 20);
+    ASSERT_GT(height, 20);
 
     // Acceleration is off while capturing: for the host and for every other program.
     const std::string off = "mouse 0 0 0" + speedOf(userMouse);
@@ -126,7 +127,9 @@ TEST_F(CaptureUnderWine, CountsMotionOverItsWindowAndSendsTheCountsAsOnLinux) {
     EXPECT_EQ(mouseFromOutside(), off);
 
     // The move into the window is counted first, on its own: Wine makes one or
-    // two reports of it, depending on where the pointer was.
+    // two reports of it, depending on where the pointer was. Two steps, so that
+    // the pointer moves even when it already rests on the centre.
+    x.moveTo(left + width / 2 + 10, top + height / 2 + 10);
     x.moveTo(left + width / 2, top + height / 2);
     ASSERT_TRUE(host.waitFor([&](const std::string&) { return host.totalCount() > 0; }));
     ASSERT_TRUE(host.waitForEvents(2));
