@@ -9,7 +9,7 @@ import argparse
 import sys
 import tempfile
 
-from quib_atspi import SKIPPED, Checks, Quib, key, start, wait_for
+from quib_atspi import SKIPPED, Checks, Quib, check_home_screen, key, start, wait_for
 
 ICON_WORDS = {"timer", "grid_view", "gps_fixed", "mouse", "visibility", "keyboard", "volume_up",
               "headphones", "play_arrow", "refresh", "arrow_back", "flag", "repeat"}
@@ -19,50 +19,34 @@ MEMORY_RESULT_CARDS = ["Difficulty", "Medium", "Level reached", "1", "Longest se
                        "Rounds passed", "0", "Rounds failed", "0"]
 
 
-def open_card(quib, title):
-    """Presses the OPEN button of the home card with that title."""
-    heading = wait_for(lambda: quib.find(title), 10, "the card " + title)
-    card = heading if heading.get_child_count() > 0 else heading.get_parent()
-    for i in range(card.get_child_count()):
-        child = card.get_child_at_index(i)
-        if child.get_name() == "OPEN":
-            return quib.atspi.Action.do_action(child, 0)
-    return False
-
-
 def check_memory_screen(quib, checks):
     """The memory screen's setup, running and results views, read and operated as a screen reader would."""
-    open_card(quib, "MEMORY TEST")
-    texts = wait_for(lambda: (t := named(quib, "label")) and "SIMPLE MEMORY TEST" in t and t, 10, "the memory screen")
+    quib.open_card("MEMORY TEST", "SIMPLE MEMORY TEST")
+    texts = quib.names_of("label")
     for expected in ["Memorize and repeat highlighted squares on a 3\u00d73 grid.", "Test runs until you press Finish.",
                      "DIFFICULTY", "Balanced challenge for most players.", "Wait after sequence: 4.0s"]:
         checks.check(expected in texts, "memory setup text %r is readable" % expected)
-    buttons = named(quib, "push button") + named(quib, "check box")
+    buttons = quib.names_of("push button") + quib.names_of("check box")
     checks.check(all(b in buttons for b in ["Easy", "Medium", "Hard", "START"]),
                  "memory setup chips and START are named by their text: %s" % buttons)
 
     quib.press("START")
-    texts = wait_for(lambda: (t := named(quib, "label")) and "Reaction: \u2014" in t and t, 5, "the running view")
+    texts = wait_for(lambda: (t := quib.names_of("label")) and "Reaction: \u2014" in t and t, 5, "the running view")
     for expected in ["Difficulty: Medium", "Level: 1", "Sequence: 1", "Watch (1) \u2022 wait 4.0s", "WATCH",
                      "Clicks: 0 / 0", "Reaction: \u2014"]:
         checks.check(expected in texts, "memory running text %r is readable" % expected)
     quib.press("FINISH")
-    wait_for(lambda: "RETRY" in named(quib, "push button"), 5, "the results view")
-    texts = [t for t in named(quib, "label") if t in MEMORY_RESULT_CARDS or t == "RESULTS"]
+    wait_for(lambda: "RETRY" in quib.names_of("push button"), 5, "the results view")
+    texts = [t for t in quib.names_of("label") if t in MEMORY_RESULT_CARDS or t == "RESULTS"]
     checks.check(texts == ["RESULTS"] + MEMORY_RESULT_CARDS,
                  "memory result cards read caption then value, in order: %s" % texts)
-    buttons = named(quib, "push button")
+    buttons = quib.names_of("push button")
     checks.check("RETRY" in buttons and "BACK TO SETUP" in buttons, "RETRY and BACK TO SETUP are readable")
     leaks = [name for name in quib.names() if name in ICON_WORDS]
     checks.check(not leaks, "no icon ligature word is read out on the memory screen: %s" % leaks)
     quib.focus()
     key("Escape")
-    wait_for(lambda: "OPEN" in named(quib, "push button"), 5, "the home screen again")
-
-
-def named(quib, role):
-    quib.app.clear_cache()
-    return [node.get_name() for node in quib.nodes() if node.get_role_name() == role]
+    wait_for(lambda: "OPEN" in quib.names_of("push button"), 5, "the home screen again")
 
 
 def main():
@@ -73,12 +57,10 @@ def main():
     with tempfile.TemporaryDirectory(prefix="quib-a11y-") as workdir:
         quib = Quib(atspi, args.quib, workdir)
         try:
-            buttons = wait_for(lambda: (b := named(quib, "push button")) and "OPEN" in b and b, 10, "the home screen")
-            checks.check(sorted(buttons) == ["About", "OPEN", "OPEN", "OPEN", "OPEN", "Settings"],
-                         "home buttons are named by their text: %s" % sorted(buttons))
-            texts = named(quib, "label")
-            for expected in ["LATENCY TEST", "MEMORY TEST", "PRECISION TEST", "POLLING RATE", "Quibrant", "QUIB",
-                             "Measure your mouse polling rate in Hz.", "R retry \u2022 S setup \u2022 Esc home/back"]:
+            check_home_screen(quib, checks)
+            texts = quib.names_of("label")
+            for expected in ["Quibrant", "QUIB", "Measure your mouse polling rate in Hz.",
+                             "R retry \u2022 S setup \u2022 Esc home/back"]:
                 checks.check(expected in texts, "text %r is readable" % expected)
             checks.check(any(t.endswith(" ms") and " fps  avg " in t for t in texts),
                          "the frame-rate readout is readable")
@@ -90,13 +72,13 @@ def main():
             setup = quib.names()
             for expected in ["PRECISION", "Hit targets as fast and accurately as possible.", "DURATION"]:
                 checks.check(expected in setup, "precision text %r is readable" % expected)
-            chips = named(quib, "check box")  # checkable buttons
+            chips = quib.names_of("check box")  # checkable buttons
             checks.check(chips == ["10s", "20s", "30s", "60s"], "precision chips are named by their text: %s" % chips)
-            checks.check("START" in named(quib, "push button"), "START is named by its text")
+            checks.check("START" in quib.names_of("push button"), "START is named by its text")
             quib.press("10s")
             quib.press("START")
             empty = wait_for(lambda: "No data recorded." in quib.names() and quib.names(), 15, "the empty results")
-            checks.check("Back" in named(quib, "push button"), "the empty results offer Back")
+            checks.check("Back" in quib.names_of("push button"), "the empty results offer Back")
             leaks = [name for name in setup + empty if name in ICON_WORDS]
             checks.check(not leaks, "no icon ligature word is read out on the precision screen: %s" % leaks)
             quib.press("Back")
@@ -105,7 +87,7 @@ def main():
             check_memory_screen(quib, checks)
 
             quib.press("Settings")
-            opened = wait_for(lambda: "Esc home" in named(quib, "label"), 5, "the settings screen")
+            opened = wait_for(lambda: "Esc home" in quib.names_of("label"), 5, "the settings screen")
             checks.check(opened, "pressing Settings through its accessible action opens the settings screen")
         finally:
             quib.stop()

@@ -13,7 +13,6 @@ import signal
 import subprocess
 import sys
 import tempfile
-import time
 
 from quib_atspi import SKIPPED, Checks, Quib, key, start, wait_for
 
@@ -142,9 +141,7 @@ def lost_connection(run, checks):
     try:
         run.capture(quib)
         # Kills quib's own X connection, as a crashed or restarted connection would end it.
-        windows = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(quib.process.pid)],
-                                 capture_output=True, text=True).stdout.split()
-        subprocess.run(["xdotool", "windowkill", windows[0]], check=True)
+        subprocess.run(["xdotool", "windowkill", quib.windows()[0]], check=True)
         quib.process.wait(10)
         checks.check(quib.process.returncode != 0, "quib ends when its connection is gone")
         return run.accel() == USER

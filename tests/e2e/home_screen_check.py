@@ -7,9 +7,7 @@ import argparse
 import sys
 import tempfile
 
-from quib_atspi import SKIPPED, Checks, Quib, start, wait_for
-
-CARDS = ["LATENCY TEST", "MEMORY TEST", "PRECISION TEST", "POLLING RATE"]
+from quib_atspi import SKIPPED, Checks, Quib, check_home_screen, start
 
 
 def main():
@@ -20,20 +18,10 @@ def main():
     with tempfile.TemporaryDirectory(prefix="quib-home-") as workdir:
         quib = Quib(atspi, args.quib, workdir)
         try:
-            buttons = wait_for(lambda: (b := roles(quib, "push button")) and "OPEN" in b and b, 10, "the home screen")
-            checks.check(sorted(buttons) == ["About", "OPEN", "OPEN", "OPEN", "OPEN", "Settings"],
-                         "home buttons: %s" % sorted(buttons))
-            labels = roles(quib, "label")
-            for card in CARDS:
-                checks.check(card in labels, "the card %r is on the home screen" % card)
+            check_home_screen(quib, checks)
         finally:
             quib.stop()
     return checks.summary()
-
-
-def roles(quib, role):
-    quib.app.clear_cache()
-    return [node.get_name() for node in quib.nodes() if node.get_role_name() == role]
 
 
 if __name__ == "__main__":

@@ -9,16 +9,14 @@ a display.
 """
 
 import argparse
-import os
 import random
 import signal
-import subprocess
 import sys
 import tempfile
 import time
 
 from capture_exit_e2e import USER, Run
-from quib_atspi import SKIPPED, start, wait_for
+from quib_atspi import SKIPPED, start
 
 
 def main():

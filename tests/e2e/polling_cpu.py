@@ -20,8 +20,8 @@ import sys
 import tempfile
 import time
 
-from polling_e2e import open_polling_screen, raw_availability
-from quib_atspi import SKIPPED, Quib, key, start, wait_for
+from polling_e2e import back_to_setup, open_polling_screen, raw_availability, start_run, wait_for_results
+from quib_atspi import SKIPPED, Quib, start
 
 RATE = 8000
 RUN_SECONDS = 10
@@ -29,20 +29,16 @@ INJECT_MS = 9000
 
 
 def one_run(quib, inject):
-    quib.press(f"{RUN_SECONDS}s")
-    quib.press("Raw")
     cpu_start = quib.cpu_seconds()
-    quib.press("START")
-    wait_for(lambda: quib.find("MOVE YOUR MOUSE"), 5, "the running view")
+    start_run(quib, RUN_SECONDS, "Raw")
     cpu_before = quib.cpu_seconds()
     wall_before = time.monotonic()
     sent = subprocess.run([inject, str(RATE), str(INJECT_MS)], check=True, capture_output=True, text=True)
     capture_cpu = quib.cpu_seconds() - cpu_before
     capture_wall = time.monotonic() - wall_before
-    wait_for(lambda: quib.find("RETRY") or quib.find("TRY AGAIN"), 15, "the results view")
+    wait_for_results(quib)
     total_cpu = quib.cpu_seconds() - cpu_start
-    key("s")
-    wait_for(lambda: quib.find("START"), 10, "the setup view again")
+    back_to_setup(quib)
     return capture_cpu, capture_wall, total_cpu, sent.stdout.strip()
 
 

@@ -11,14 +11,14 @@ second master pointer.
 
 import argparse
 import os
-import re
 import subprocess
 import sys
 import tempfile
 import time
 
-from polling_e2e import open_polling_screen, raw_availability
-from quib_atspi import SKIPPED, Quib, key, start, wait_for
+from polling_e2e import (back_to_setup, card_value, open_polling_screen, raw_availability, shown_rates, start_run,
+                         wait_for_results)
+from quib_atspi import SKIPPED, Quib, start, wait_for
 
 MASTER = "quib-e2e"
 CORE_DEVICE = "Virtual core XTEST pointer"
@@ -52,33 +52,23 @@ def screenshot(quib, directory, name):
     if not directory:
         return
     os.makedirs(directory, exist_ok=True)
-    windows = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(quib.process.pid)],
-                             capture_output=True, text=True).stdout.split()
     time.sleep(0.5)  # the cross-fade between views
-    subprocess.run(["import", "-window", windows[-1], os.path.join(directory, f"{name}.png")], check=True)
+    quib.screenshot(os.path.join(directory, f"{name}.png"))
 
 
 def run_with(quib, inject, choice, shots=None):
     """One Raw run counting the chosen device; the figures of its results view."""
     quib.press(choice)
-    quib.press(f"{RUN_SECONDS}s")
-    quib.press("Raw")
-    quib.press("START")
-    wait_for(lambda: quib.find("MOVE YOUR MOUSE"), 5, "the running view")
+    start_run(quib, RUN_SECONDS, "Raw")
     sent = move_both(inject, INJECT_MS)
-    wait_for(lambda: quib.find("RETRY") or quib.find("TRY AGAIN"), 10, "the results view")
+    wait_for_results(quib)
     names = quib.names()
-    figures = {"choice": choice, "sent": sent, "detected": None, "nearest": None, "device": None}
-    if "Not enough data." not in names:
-        figures["detected"] = next(int(m.group(1)) for n in names if (m := re.fullmatch(r"(\d+) Hz", n or "")))
-        figures["nearest"] = next(
-            int(m.group(1)) for n in names if (m := re.fullmatch(r"Nearest standard: (\d+) Hz", n or "")))
-        if "Device" in names:
-            figures["device"] = names[names.index("Device") + 1]
+    detected, nearest = shown_rates(names)
+    figures = {"choice": choice, "sent": sent, "detected": detected, "nearest": nearest,
+               "device": card_value(names, "Device")}
     if choice == SECOND_DEVICE:
         screenshot(quib, shots, "polling-devices-results")
-    key("s")
-    wait_for(lambda: quib.find("START"), 10, "the setup view again")
+    back_to_setup(quib)
     return figures
 
 

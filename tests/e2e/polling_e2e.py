@@ -26,16 +26,38 @@ INJECT_MS = RUN_SECONDS * 1000 + 400
 
 
 def open_polling_screen(quib):
-    # The OPEN button of the card whose title is POLLING RATE.
-    title = wait_for(lambda: quib.find("POLLING RATE"), 10, "the polling card")
-    # The card itself carries its title as name; so does its title label.
-    card = title if title.get_child_count() > 0 else title.get_parent()
-    for i in range(card.get_child_count()):
-        child = card.get_child_at_index(i)
-        if child.get_name() == "OPEN":
-            quib.atspi.Action.do_action(child, 0)
-            break
-    wait_for(lambda: quib.find("START"), 10, "the polling setup view")
+    quib.open_card("POLLING RATE", "START")
+
+
+def start_run(quib, seconds, mode):
+    """Chooses the duration and the input mode, presses START and waits for the running view."""
+    quib.press(f"{seconds}s")
+    quib.press(mode)
+    quib.press("START")
+    wait_for(lambda: quib.find("MOVE YOUR MOUSE"), 5, "the running view")
+
+
+def wait_for_results(quib):
+    wait_for(lambda: quib.find("RETRY") or quib.find("TRY AGAIN"), 15, "the results view")
+
+
+def back_to_setup(quib):
+    key("s")
+    wait_for(lambda: quib.find("START"), 10, "the setup view again")
+
+
+def card_value(names, caption):
+    """The value shown under a results card's caption; None when that card is not shown."""
+    return names[names.index(caption) + 1] if caption in names else None
+
+
+def shown_rates(names):
+    """The detected and the nearest standard rate of a results view; None for both without enough data."""
+    if "Not enough data." in names:
+        return None, None
+    detected = next(int(m.group(1)) for n in names if (m := re.fullmatch(r"(\d+) Hz", n or "")))
+    nearest = next(int(m.group(1)) for n in names if (m := re.fullmatch(r"Nearest standard: (\d+) Hz", n or "")))
+    return detected, nearest
 
 
 def raw_availability(quib):
@@ -92,8 +114,7 @@ def csv_rows(quib, inject, workdir):
     export_csv(quib, path)
     with open(path) as exported:
         lines = exported.read().splitlines()
-    key("s")
-    wait_for(lambda: quib.find("START"), 10, "the setup view again")
+    back_to_setup(quib)
     if not lines or lines[0] != "index,time_us,interval_us,source":
         return None, figures
     return len(lines) - 1, figures
@@ -101,32 +122,24 @@ def csv_rows(quib, inject, workdir):
 
 def run_once(quib, inject, mode, rate, keep_results=False, seconds=RUN_SECONDS, inject_ms=INJECT_MS):
     """One run from the setup view; returns the figures of its results view."""
-    quib.press(f"{seconds}s")
-    quib.press(mode)
     x, y = quib.centre()
     subprocess.run(["xdotool", "mousemove", str(x), str(y)], check=True)
     cpu_before = quib.cpu_seconds()
     wall_before = time.monotonic()
-    quib.press("START")
-    wait_for(lambda: quib.find("MOVE YOUR MOUSE"), 5, "the running view")
+    start_run(quib, seconds, mode)
     injected = subprocess.run([inject, str(rate), str(inject_ms)], check=True, capture_output=True, text=True)
-    wait_for(lambda: quib.find("RETRY") or quib.find("TRY AGAIN"), 10, "the results view")
+    wait_for_results(quib)
     cpu = quib.cpu_seconds() - cpu_before
     wall = time.monotonic() - wall_before
     names = quib.names()
-    figures = {"mode": mode, "rate": rate, "sent": injected.stdout.strip(), "cpu": cpu, "wall": wall}
-    if "Not enough data." in names:
-        figures.update(detected=None, nearest=None, samples=None, source=None)
-    else:
-        figures["detected"] = next(int(m.group(1)) for n in names if (m := re.fullmatch(r"(\d+) Hz", n or "")))
-        figures["nearest"] = next(
-            int(m.group(1)) for n in names if (m := re.fullmatch(r"Nearest standard: (\d+) Hz", n or "")))
-        after = names.index("Total samples")
-        figures["samples"] = int(names[after + 1])
-        figures["source"] = names[names.index("Input mode") + 1] if "Input mode" in names else ""
+    detected, nearest = shown_rates(names)
+    figures = {"mode": mode, "rate": rate, "sent": injected.stdout.strip(), "cpu": cpu, "wall": wall,
+               "detected": detected, "nearest": nearest, "samples": None, "source": None}
+    if detected is not None:
+        figures["samples"] = int(card_value(names, "Total samples"))
+        figures["source"] = card_value(names, "Input mode") or ""
     if not keep_results:
-        key("s")
-        wait_for(lambda: quib.find("START"), 10, "the setup view again")
+        back_to_setup(quib)
     return figures
 
 

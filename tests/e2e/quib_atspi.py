@@ -76,12 +76,19 @@ class Quib:
         self.frame = wait_for(lambda: self.app.get_child_at_index(0) if self.app.get_child_count() else None, 10,
                               "quib's window")
 
+    def windows(self):
+        """quib's visible X windows."""
+        return subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(self.process.pid)],
+                              capture_output=True, text=True).stdout.split()
+
     def focus(self):
         """Gives quib's window the keyboard focus (there is no window manager to do it)."""
-        windows = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(self.process.pid)],
-                                 capture_output=True, text=True).stdout.split()
-        for window in windows:
+        for window in self.windows():
             subprocess.run(["xdotool", "windowfocus", "--sync", window], check=False)
+
+    def screenshot(self, path):
+        """Saves quib's window as a PNG."""
+        subprocess.run(["import", "-window", self.windows()[-1], path], check=True)
 
     def find_app(self):
         desktop = self.atspi.get_desktop(0)
@@ -113,6 +120,11 @@ class Quib:
     def names(self):
         self.app.clear_cache()
         return [n.get_name() for n in self.nodes()]
+
+    def names_of(self, role):
+        """The names of the nodes shown with that role ("push button", "label", "check box")."""
+        self.app.clear_cache()
+        return [node.get_name() for node in self.nodes() if node.get_role_name() == role]
 
     def find(self, name, role=None):
         for node in self.nodes():
@@ -164,6 +176,19 @@ class Quib:
             self.process.kill()
             self.process.wait()
         self.log.close()
+
+
+HOME_CARDS = ["LATENCY TEST", "MEMORY TEST", "PRECISION TEST", "POLLING RATE"]
+
+
+def check_home_screen(quib, checks):
+    """The home screen read through AT-SPI: the four test cards with their OPEN buttons, Settings and About."""
+    buttons = wait_for(lambda: (b := quib.names_of("push button")) and "OPEN" in b and b, 10, "the home screen")
+    checks.check(sorted(buttons) == ["About", "OPEN", "OPEN", "OPEN", "OPEN", "Settings"],
+                 "home buttons are named by their text: %s" % sorted(buttons))
+    labels = quib.names_of("label")
+    for card in HOME_CARDS:
+        checks.check(card in labels, "the card %r is on the home screen" % card)
 
 
 def wait_for(probe, seconds, what):

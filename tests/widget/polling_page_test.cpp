@@ -95,10 +95,25 @@ protected:
 
     void setProbe(EncodableMap reply) { platform.setProbeReply(MethodResponse::success(std::move(reply))); }
 
+    // Opens the polling screen in a second app whose raw mouse probe fails from
+    // the start, as a later screen sees a cached failure.
+    PollingPage* openWithoutRawInput() {
+        setProbe(EncodableMap{{"supported", false}});
+        failingRawMouse = std::make_unique<RawMouseService>(bus.appSide(), clock);
+        AppServices services = app->services();
+        services.rawMouse = failingRawMouse.get();
+        appWithoutRawInput = std::make_unique<QuibApp>(services);
+        appWithoutRawInput->navigator().push(QStringLiteral("/polling"));
+        testing::deliverMessages();
+        return qobject_cast<PollingPage*>(appWithoutRawInput->navigator().top());
+    }
+
     zembrix::MessageBus bus;
     testing::FakeRawMousePlatform platform{bus};
     RawMouseService rawMouse{bus.appSide(), clock};
     std::unique_ptr<QuibApp> app;
+    std::unique_ptr<RawMouseService> failingRawMouse;
+    std::unique_ptr<QuibApp> appWithoutRawInput;
 };
 
 TEST_F(PollingPageTest, SetupShowsTheChoicesWithFiveSecondsAndAutoSelected) {
@@ -184,15 +199,7 @@ TEST_F(PollingPageTest, ChipsCanBeChosenThroughAssistiveTechnology) {
 TEST_F(PollingPageTest, AnUnavailableRawModeThatIsSelectedStaysSelectedAndFallsBack) {
     open();
     click(view<SetupView>()->modeChip(PollingMode::raw));
-    // A later screen sees the cached failure; here the probe fails from the start.
-    setProbe(EncodableMap{{"supported", false}});
-    RawMouseService failing(bus.appSide(), clock);
-    AppServices services = app->services();
-    services.rawMouse = &failing;
-    QuibApp other(services);
-    other.navigator().push(QStringLiteral("/polling"));
-    testing::deliverMessages();
-    auto* otherPage = qobject_cast<PollingPage*>(other.navigator().top());
+    PollingPage* otherPage = openWithoutRawInput();
     auto* setup = qobject_cast<SetupView*>(otherPage->views()->currentView());
     click(setup->modeChip(PollingMode::raw));  // disabled: the click does nothing
     EXPECT_EQ(otherPage->state().mode(), PollingMode::automatic);
@@ -481,14 +488,7 @@ TEST_F(PollingPageTest, DevicesAreWatchedOnlyOnSetupWithRawInput) {
     EXPECT_EQ(platform.count("unwatchDevices"), 1);
 
     // Without raw input nothing can tell devices apart: no watch at all.
-    setProbe(EncodableMap{{"supported", false}});
-    RawMouseService failing(bus.appSide(), clock);
-    AppServices services = app->services();
-    services.rawMouse = &failing;
-    QuibApp other(services);
-    other.navigator().push(QStringLiteral("/polling"));
-    testing::deliverMessages();
-    EXPECT_FALSE(qobject_cast<PollingPage*>(other.navigator().top())->state().isWatchingDevices());
+    EXPECT_FALSE(openWithoutRawInput()->state().isWatchingDevices());
     EXPECT_EQ(platform.count("watchDevices"), 1);
 }
 
