@@ -52,15 +52,27 @@ start_pulseaudio() {
   export XDG_RUNTIME_DIR="$services_work/runtime"
   mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
   command -v pulseaudio >/dev/null || { echo "pulseaudio not found" >&2; return 1; }
-  HOME="$services_work" pulseaudio --daemonize=no --system=false --exit-idle-time=-1 --disallow-exit -n \
+  # An environment of its own: no display and no session bus to reach. A server that
+  # finds another PulseAudio on the same session bus quits right after it has opened
+  # its socket.
+  env -i PATH="$PATH" HOME="$services_work" XDG_RUNTIME_DIR="$XDG_RUNTIME_DIR" \
+    pulseaudio --daemonize=no --system=false --exit-idle-time=-1 --disallow-exit -n \
     --load="module-null-sink sink_name=${sink} rate=48000" \
     --load="module-native-protocol-unix socket=$services_work/pulse.sock auth-anonymous=1" \
     >"$services_work/pulse.log" 2>&1 &
   services_pids+=($!)
-  if ! services_wait_for "$services_work/pulse.sock"; then
-    echo "PulseAudio did not start:" >&2
-    cat "$services_work/pulse.log" >&2
-    return 1
-  fi
-  export PULSE_SERVER="unix:$services_work/pulse.sock"
+  # Ready once it has served a client, not when its socket appears.
+  local _
+  for _ in $(seq 1 100); do
+    if [ -e "$services_work/pulse.sock" ] &&
+      env -i PATH="$PATH" HOME="$services_work" PULSE_SERVER="unix:$services_work/pulse.sock" \
+        timeout 2 pactl info >/dev/null 2>&1; then
+      export PULSE_SERVER="unix:$services_work/pulse.sock"
+      return 0
+    fi
+    sleep 0.05
+  done
+  echo "PulseAudio did not start:" >&2
+  cat "$services_work/pulse.log" >&2
+  return 1
 }

@@ -287,8 +287,13 @@ TEST_F(SdlAudioEngineTest, ASoundServerThatGoesAwayIsNoticed) {
     const QString failure = server.start();
     if (!failure.isEmpty()) GTEST_SKIP() << "no private PulseAudio server: " << failure.toStdString();
     qputenv("SDL_AUDIODRIVER", "pulseaudio");
-    qputenv("PULSE_SERVER", server.address().toLocal8Bit());
-    qputenv("PULSE_CLIENTCONFIG", server.clientConfig().toLocal8Bit());
+    for (const auto& [name, value] : server.clientEnvironment()) {
+        if (value.isEmpty()) {
+            qunsetenv(name.constData());
+        } else {
+            qputenv(name.constData(), value);
+        }
+    }
     SdlAudioEngine engine;
     std::optional<AudioError> heard;
     engine.onDeviceLost(nullptr, [&](const AudioError& error) { heard = error; });
