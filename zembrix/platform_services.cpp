@@ -3,9 +3,9 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
-#include <QStandardPaths>
 #include <stdexcept>
 
+#include "zembrix/data_location.h"
 #include "zembrix/scheme_handlers.h"
 
 namespace zembrix {
@@ -16,7 +16,7 @@ QString applicationVersion() {
 }
 
 QString applicationDataDirectory() {
-    const QString path = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    const QString path = perUserDataLocation();
     if (path.isEmpty()) throw std::runtime_error("no per-user application data directory is known");
     if (!QDir().mkpath(path)) {
         throw std::runtime_error(QStringLiteral("cannot create the directory %1").arg(path).toStdString());

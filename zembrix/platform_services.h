@@ -10,8 +10,10 @@ namespace zembrix {
 // build number that the product version adds after '+'.
 QString applicationVersion();
 
-// The per-user application-data directory, created when missing. Throws
-// std::runtime_error with a readable text when it cannot be created.
+// The per-user application-data directory, created when missing; on Linux
+// $XDG_DATA_HOME/<organization>/<application>, with ~/.local/share when XDG_DATA_HOME
+// is unset, empty or relative. Throws std::runtime_error with a readable text when it
+// cannot be created.
 QString applicationDataDirectory();
 
 // Opens addresses in an external application (browser, mail program).

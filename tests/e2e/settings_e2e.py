@@ -2,12 +2,14 @@
 """End-to-end run of the settings screen with the real quib and its database on disk.
 
 A fresh start shows the defaults and writes nothing; choosing 44100 Hz with the
-keyboard stores both keys in quib.db and restarts the audio engine (through the
-sound server in PULSE_SERVER, or failing with the engine's text where there is
-none); a second start reads the stored values back. A choice made right before
+keyboard stores that key alone in quib.db and restarts the audio engine (through
+the sound server in PULSE_SERVER, or failing with the engine's text where there
+is none); a second start reads the stored value back. A choice made right before
 SIGTERM, while another program holds the database's write lock for a moment, is
-on disk after quib has ended. Exits 77 (skipped) without a display. Prints
-'N passed, N failed' at the end."""
+on disk after quib has ended. A start with a relative XDG_DATA_HOME ignores it and
+uses ~/.local/share; a buffer size stored there as text that is no number is
+named on the screen and left as it is when the sample rate changes. Exits 77
+(skipped) without a display. Prints 'N passed, N failed' at the end."""
 
 import argparse
 import os
@@ -36,8 +38,13 @@ def database_path(workdir):
     return os.path.join(workdir, "data", "Zarvo", "quib", "quib.db")
 
 
-def stored_settings(workdir):
-    path = database_path(workdir)
+def home_database_path(workdir):
+    """Where quib keeps its file when XDG_DATA_HOME is not to be used (HOME is workdir)."""
+    return os.path.join(workdir, ".local", "share", "Zarvo", "quib", "quib.db")
+
+
+def stored_settings(workdir, path=None):
+    path = path or database_path(workdir)
     if not os.path.exists(path):
         return None
     with sqlite3.connect(path) as db:
@@ -84,9 +91,9 @@ def main():
                   status.startswith("Audio init failed: "), "choosing 44100 Hz restarts the audio engine")
             if os.environ.get("PULSE_SERVER"):
                 check(status.startswith("Audio reinitialized: "), "with a sound server the engine starts")
-            stored = wait_for(lambda: (s := stored_settings(workdir)) and len(s) == 2 and s, 5, "both keys stored")
-            check(stored == {"audio-sample-rate": "44100", "audio-buffer-size": "256"},
-                  "quib.db holds audio-sample-rate 44100 and audio-buffer-size 256: %s" % stored)
+            stored = wait_for(lambda: (s := stored_settings(workdir)) and s, 5, "the rate stored")
+            check(stored == {"audio-sample-rate": "44100"},
+                  "quib.db holds audio-sample-rate 44100 and nothing else: %s" % stored)
         finally:
             quib.stop()
 
@@ -121,7 +128,43 @@ def main():
         check(stored.get("audio-sample-rate") == "22050",
               "the rate chosen right before SIGTERM is on disk: %s" % stored)
 
+        check_unread_value_under_relative_data_home(atspi, args.quib, workdir, check)
+
     return checks.summary()
+
+
+def check_unread_value_under_relative_data_home(atspi, executable, workdir, check):
+    """A relative XDG_DATA_HOME is ignored: the file in ~/.local/share is used. Its buffer
+    size, text that is no number, is named on the screen and survives a change of the rate."""
+    relative = "quib-e2e-relative-data-home"
+    path = home_database_path(workdir)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with sqlite3.connect(path) as db:
+        db.execute("CREATE TABLE Settings (id INTEGER PRIMARY KEY,name TEXT UNIQUE,value TEXT)")
+        db.execute("INSERT INTO Settings (name, value) VALUES ('audio-sample-rate', '44100'), "
+                   "('audio-buffer-size', 'abc')")
+        db.execute("PRAGMA user_version = 1")
+    db.close()
+    quib = Quib(atspi, executable, workdir, environment={"XDG_DATA_HOME": relative})
+    try:
+        open_settings(quib)
+        shown = wait_for(lambda: (b := combo_boxes(quib)) and b[0].get_name() == "44100 Hz" and
+                         [box.get_name() for box in b], 10, "the rate stored under ~/.local/share")
+        check(shown == ["44100 Hz", "256 samples (~5.8 ms)"],
+              "a relative XDG_DATA_HOME is ignored: the rate comes from ~/.local/share")
+        problem = next((n for n in quib.names() if n and n.startswith("Could not read the stored ")), None)
+        print("      read problem: %s" % problem)
+        check(problem is not None and problem.startswith("Could not read the stored buffer size ") and '"abc"' in problem,
+              "the screen says the stored buffer size could not be read, and why")
+
+        choose_one_up(quib, combo_boxes(quib)[0])  # 44100 -> 22050
+        stored = wait_for(lambda: (s := stored_settings(workdir, path)) and s.get("audio-sample-rate") == "22050" and s,
+                          10, "the new rate stored")
+        check(stored == {"audio-sample-rate": "22050", "audio-buffer-size": "abc"},
+              "a change of the rate leaves the unread buffer size as it was: %s" % stored)
+    finally:
+        quib.stop()
+    check(not os.path.exists(relative), "nothing was made below the working directory")
 
 
 if __name__ == "__main__":

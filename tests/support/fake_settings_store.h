@@ -20,10 +20,12 @@ public:
         complete([this, key, type, guard, hadContext = context != nullptr, done = std::move(done)] {
             if (hadContext && !guard) return;
             SettingRead read;
-            if (m_readError) {
+            if (auto failure = m_keyReadErrors.find(key); failure != m_keyReadErrors.end()) {
+                read.error = failure->second;
+            } else if (m_readError) {
                 read.error = *m_readError;
             } else if (auto found = m_values.find(key); found != m_values.end()) {
-                read.value = convert(found->second, type);
+                read = convert(key, found->second, type);
             }
             done(read);
         });
@@ -43,6 +45,8 @@ public:
     void setImmediate(bool immediate) { m_immediate = immediate; }
     void put(const QString& key, SettingValue value) { m_values[key] = std::move(value); }
     void failReadsWith(std::optional<QString> error) { m_readError = std::move(error); }
+    // Reads of this one key fail (a lock held by another program, say); the others succeed.
+    void failReadsOf(const QString& key, QString error) { m_keyReadErrors[key] = std::move(error); }
     void failWritesWith(std::optional<QString> error) { m_writeError = std::move(error); }
 
     int completePending() {
@@ -62,13 +66,20 @@ public:
     const std::vector<std::pair<QString, SettingValue>>& writes() const { return m_writes; }
 
 private:
-    // Integers stored by tests read back as the requested type where that is plain.
-    static SettingValue convert(const SettingValue& stored, SettingType type) {
+    // Integers stored by tests read back as the requested type where that is plain; a
+    // text that is not an integer, read as one, fails as it does in the real store.
+    static SettingRead convert(const QString& key, const SettingValue& stored, SettingType type) {
         if (type == SettingType::integer) {
-            if (const auto* number = std::get_if<std::int64_t>(&stored)) return *number;
-            if (const auto* text = std::get_if<QString>(&stored)) return text->toLongLong();
+            if (const auto* text = std::get_if<QString>(&stored)) {
+                bool ok = false;
+                const qlonglong number = text->toLongLong(&ok);
+                if (!ok) {
+                    return {{}, QStringLiteral("The stored value \"%1\" of \"%2\" is not an integer").arg(*text, key)};
+                }
+                return {static_cast<std::int64_t>(number), std::nullopt};
+            }
         }
-        return stored;
+        return {stored, std::nullopt};
     }
 
     void complete(std::function<void()> completion) {
@@ -82,6 +93,7 @@ private:
     bool m_immediate = false;
     std::map<QString, SettingValue> m_values;
     std::optional<QString> m_readError;
+    std::map<QString, QString> m_keyReadErrors;
     std::optional<QString> m_writeError;
     std::vector<QString> m_reads;
     std::vector<std::pair<QString, SettingValue>> m_writes;

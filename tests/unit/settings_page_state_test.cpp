@@ -25,7 +25,7 @@ TEST(SettingsPageState, EveryActionAndEveryOutcomeNotifiesOnce) {
         {"reads answered", [&] { store.completePending(); }, false},
         {"sample rate chosen", [&] { state.onSampleRateChanged(44100); }, false},
         {"buffer size chosen while applying", [&] { state.onBufferSizeChanged(512); }, false},
-        {"both stores done", [&] { store.completePending(); }, false},
+        {"first change stored", [&] { store.completePending(); }, false},
         {"first engine start done, second change starts",
          [&] {
              audio.completePending();
@@ -45,6 +45,73 @@ TEST(SettingsPageState, EveryActionAndEveryOutcomeNotifiesOnce) {
     EXPECT_EQ(state.statusMessage(), SettingsPageState::reinitializedText(44100, 512));
     state.onSampleRateChanged(44100);  // already chosen: nothing happens
     EXPECT_EQ(notifications, 1);
+}
+
+// A stored setting the screen could not read (a text that is no number, or a lock
+// another program holds past the busy timeout) shows its default and is named on the
+// screen, and a change of the other setting leaves it in the store as it was. Choosing
+// a value for it, even the default it shows, stores that value.
+TEST(SettingsPageState, AnUnreadSettingIsLeftStoredWhenTheOtherOneChanges) {
+    const QString locked = QStringLiteral("Settings database error: database is locked");
+    const struct {
+        const char* name;
+        QString unreadKey;
+        SettingValue stored;  // what the unread key holds
+        std::optional<QString> readError;
+        const char* problem;  // a phrase the screen shows about it
+    } cases[] = {
+        {"buffer size holds text", kAudioBufferSizeKey, QStringLiteral("abc"), std::nullopt, "buffer size"},
+        {"buffer size locked", kAudioBufferSizeKey, std::int64_t{1024}, locked, "buffer size"},
+        {"sample rate holds text", kAudioSampleRateKey, QStringLiteral("abc"), std::nullopt, "sample rate"},
+        {"sample rate locked", kAudioSampleRateKey, std::int64_t{22050}, locked, "sample rate"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::FakeSettingsStore store;
+        store.setImmediate(true);
+        zembrix::testing::FakeAudioEngine audio;
+        audio.setImmediate(true);
+        store.put(kAudioSampleRateKey, std::int64_t{22050});
+        store.put(kAudioBufferSizeKey, std::int64_t{1024});
+        store.put(c.unreadKey, c.stored);
+        if (c.readError) store.failReadsOf(c.unreadKey, *c.readError);
+        const bool rateUnread = c.unreadKey == kAudioSampleRateKey;
+
+        SettingsPageState state(store, audio, nullptr);
+        state.loadSettings();
+        ASSERT_FALSE(state.loading());
+        EXPECT_EQ(state.sampleRate(), rateUnread ? 48000 : 22050);
+        EXPECT_EQ(state.bufferSize(), rateUnread ? 1024 : 256);
+        ASSERT_TRUE(state.readProblem().has_value());
+        const QString problem = *state.readProblem();
+        EXPECT_TRUE(problem.contains(QString::fromLatin1(c.problem))) << problem.toStdString();
+        EXPECT_TRUE(problem.contains(c.readError.value_or(QStringLiteral("\"abc\"")))) << problem.toStdString();
+        EXPECT_FALSE(state.statusMessage().has_value());
+
+        // The other setting changes: only it is written.
+        const QString otherKey = rateUnread ? kAudioBufferSizeKey : kAudioSampleRateKey;
+        const int otherValue = rateUnread ? 512 : 44100;
+        if (rateUnread) {
+            state.onBufferSizeChanged(otherValue);
+        } else {
+            state.onSampleRateChanged(otherValue);
+        }
+        using Writes = std::vector<std::pair<QString, SettingValue>>;
+        EXPECT_EQ(store.writes(), (Writes{{otherKey, std::int64_t{otherValue}}}));
+        EXPECT_EQ(store.values().at(c.unreadKey), c.stored);
+        EXPECT_EQ(state.readProblem(), problem) << "the setting is still unread";
+        EXPECT_EQ(state.statusMessage(), SettingsPageState::reinitializedText(state.sampleRate(), state.bufferSize()));
+
+        // Choosing the default the screen shows for the unread setting stores it.
+        if (rateUnread) {
+            state.onSampleRateChanged(48000);
+        } else {
+            state.onBufferSizeChanged(256);
+        }
+        EXPECT_EQ(store.writes().size(), 2u);
+        EXPECT_EQ(store.values().at(c.unreadKey), SettingValue{std::int64_t{rateUnread ? 48000 : 256}});
+        EXPECT_FALSE(state.readProblem().has_value());
+    }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <thread>
@@ -287,6 +288,43 @@ TEST_F(SqliteDataProviderTest, ASecondStoreWaitsForTheFirstToSetTheFileUp) {
     EXPECT_EQ(std::get<std::int64_t>(result.value), 44100);
     EXPECT_EQ(userVersion(), 1);
     EXPECT_EQ(log().size(), 1) << "the file was opened more than once: an open failed";
+}
+
+// A value that cannot be read (a text that is no number, or a lock another program
+// holds past the busy timeout) is left as it is by a later write of the other key.
+TEST_F(SqliteDataProviderTest, AFailedReadThenAWriteOfTheOtherKeyLeavesTheUnreadValue) {
+    const struct {
+        const char* name;
+        const char* storedBufferSize;
+        bool lockHeld;
+        const char* error;  // a phrase of the read's error
+    } cases[] = {
+        {"stored text is no number", "abc", false, "is not an integer"},
+        {"lock held past the busy timeout", "1024", true, "database is locked"},
+    };
+    const QString base = m_directory;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_directory = base + u'-' + QString::number(&c - cases);
+        prepareDatabase({{"audio-sample-rate", "48000"}, {"audio-buffer-size", c.storedBufferSize}}, 1);
+        // A short busy timeout: the read gives up at once rather than after seconds.
+        auto provider = makeProvider(m_directory, std::chrono::milliseconds(20));
+        ASSERT_TRUE(provider->finishPendingWork(std::chrono::seconds(10))) << "the provider's own open";
+        {
+            std::optional<SQLite::Database> other;
+            if (c.lockHeld) {
+                other.emplace(dbFile().toStdString(), SQLite::OPEN_READWRITE, 1000);
+                other->exec("BEGIN EXCLUSIVE");  // keeps readers out too, unlike a write lock
+            }
+            const SettingRead failed = read(*provider, kAudioBufferSizeKey);
+            ASSERT_FALSE(failed.ok());
+            EXPECT_TRUE(failed.error->contains(QString::fromLatin1(c.error))) << failed.error->toStdString();
+            if (other) other->exec("ROLLBACK");
+        }
+        EXPECT_EQ(write(*provider, kAudioSampleRateKey, 22050), std::nullopt);
+        EXPECT_EQ(storedText("audio-buffer-size"), c.storedBufferSize);
+        EXPECT_EQ(storedText("audio-sample-rate"), "22050");
+    }
 }
 
 // The window closing or SIGTERM ends the event loop; a value the screen stored

@@ -81,9 +81,7 @@ protected:
         return result;
     }
 
-    static std::vector<Write> bothKeys(std::int64_t rate, std::int64_t size) {
-        return {{kAudioSampleRateKey, rate}, {kAudioBufferSizeKey, size}};
-    }
+    static std::vector<Write> rateWrite(std::int64_t rate) { return {{kAudioSampleRateKey, rate}}; }
 
     zembrix::testing::FakeClock m_clock;
     zembrix::FrameTimings m_frames;
@@ -135,7 +133,8 @@ TEST_F(SettingsPageTest, PickingTheValueAlreadySelectedDoesNothing) {
     EXPECT_FALSE(page->statusBox()->isVisible());
 }
 
-TEST_F(SettingsPageTest, ANewSampleRateRelabelsTheBuffersStoresBothKeysAndRestartsTheEngine) {
+// Only the chosen setting is written: the buffer size stays as stored.
+TEST_F(SettingsPageTest, ANewSampleRateRelabelsTheBuffersStoresTheRateAndRestartsTheEngine) {
     m_store.put(kAudioBufferSizeKey, std::int64_t{512});
     m_audio.setInitialized(48000, 512);
     SettingsPage* page = openLoaded();
@@ -147,7 +146,7 @@ TEST_F(SettingsPageTest, ANewSampleRateRelabelsTheBuffersStoresBothKeysAndRestar
                            QStringLiteral("1024 samples (~46.4 ms)")}));
     EXPECT_EQ(page->bufferSizeList()->currentText(), QStringLiteral("512 samples (~23.2 ms)"));
     settle();
-    EXPECT_EQ(m_store.writes(), bothKeys(22050, 512));
+    EXPECT_EQ(m_store.writes(), rateWrite(22050));
     using Calls = decltype(engineCalls());
     EXPECT_EQ(engineCalls(), (Calls{{"shutdown", {0, 0}}, {"initialize", {22050, 512}}}));
     ASSERT_TRUE(page->statusBox()->isVisible());
@@ -190,14 +189,30 @@ TEST_F(SettingsPageTest, AFailedApplyShowsARedLineAndKeepsWhatWasStored) {
     }
 }
 
-TEST_F(SettingsPageTest, AnUnreadableStoreShowsTheDefaultsAndTheReadError) {
-    m_store.failReadsWith(QStringLiteral("file is not a database"));
+// The read problem has a line of its own, which stays while the status box reports
+// changes; a change of one setting does not write the other, unread one.
+TEST_F(SettingsPageTest, AnUnreadableStoreShowsTheDefaultsAndWhatCouldNotBeRead) {
+    m_store.failReadsWith(QStringLiteral("file is not a database <path>"));
     SettingsPage* page = openLoaded();
     ASSERT_EQ(page->views()->currentKey(), QStringLiteral("ready"));
+    EXPECT_EQ(m_store.reads(), (std::vector<QString>{kAudioSampleRateKey, kAudioBufferSizeKey}));
     EXPECT_EQ(page->sampleRateList()->currentText(), QStringLiteral("48000 Hz"));
-    EXPECT_EQ(page->statusBox()->text(), QStringLiteral("Could not read settings: file is not a database"));
-    EXPECT_TRUE(page->statusBox()->styleSheet().contains(QStringLiteral("color: rgba(255, 82, 82, 230)")));
-    EXPECT_EQ(m_store.reads().size(), 1u) << "the second key is not read after the first failed";
+    EXPECT_EQ(page->bufferSizeList()->currentText(), QStringLiteral("256 samples (~5.3 ms)"));
+    const QString problem = QStringLiteral(
+        "Could not read the stored sample rate and buffer size (left unchanged until you choose them): "
+        "file is not a database <path>");
+    ASSERT_TRUE(page->readProblemLine()->isVisible());
+    EXPECT_EQ(page->readProblemLine()->text(), problem);
+    EXPECT_EQ(page->readProblemLine()->textFormat(), Qt::PlainText);
+    EXPECT_FALSE(page->statusBox()->isVisible());
+
+    choose(page->bufferSizeList(), QStringLiteral("512 samples (~10.7 ms)"));
+    settle();
+    EXPECT_EQ(m_store.writes(), (std::vector<Write>{{kAudioBufferSizeKey, std::int64_t{512}}}));
+    EXPECT_EQ(page->statusBox()->text(), QStringLiteral("Audio reinitialized: 48000 Hz / 512 samples (~10.7 ms)"));
+    EXPECT_EQ(page->readProblemLine()->text(),
+              QStringLiteral("Could not read the stored sample rate (left unchanged until you choose one): "
+                             "file is not a database <path>"));
 }
 
 TEST_F(SettingsPageTest, ChangesMadeWhileOneIsAppliedFollowInTheOrderMade) {
@@ -208,9 +223,8 @@ TEST_F(SettingsPageTest, ChangesMadeWhileOneIsAppliedFollowInTheOrderMade) {
     EXPECT_FALSE(page->statusBox()->isVisible());
     settle();
 
-    std::vector<Write> expected = bothKeys(44100, 256);
-    for (const Write& write : bothKeys(44100, 1024)) expected.push_back(write);
-    EXPECT_EQ(m_store.writes(), expected);
+    EXPECT_EQ(m_store.writes(), (std::vector<Write>{{kAudioSampleRateKey, std::int64_t{44100}},
+                                                    {kAudioBufferSizeKey, std::int64_t{1024}}}));
     using Calls = decltype(engineCalls());
     EXPECT_EQ(engineCalls(),
               (Calls{{"initialize", {44100, 256}}, {"shutdown", {0, 0}}, {"initialize", {44100, 1024}}}));
@@ -231,7 +245,7 @@ TEST_F(SettingsPageTest, TheStatusBoxClearsWhenAnApplyStartsNotWhenAChangeIsQueu
 
     m_store.completePending();
     m_audio.completePending();  // 22050 Hz is done and 512 samples starts
-    EXPECT_EQ(m_store.writes().size(), 5u);
+    EXPECT_EQ(m_store.writes().size(), 3u);
     EXPECT_FALSE(page->statusBox()->isVisible());
 
     settle();
@@ -249,7 +263,7 @@ TEST_F(SettingsPageTest, AnApplyStillCompletesAfterTheScreenHasClosed) {
     EXPECT_EQ(m_navigator.depth(), 1);
 
     settle();
-    EXPECT_EQ(m_store.writes(), bothKeys(22050, 256));
+    EXPECT_EQ(m_store.writes(), rateWrite(22050));
     EXPECT_EQ(m_audio.sampleRate(), 22050);
     EXPECT_TRUE(m_audio.isInitialized());
 }

@@ -31,7 +31,7 @@ void SettingsPage::render() {
     m_views->show<settings::SettingsView>(
         QStringLiteral("ready"),
         {state.sampleRate(), state.bufferSize(), std::move(bufferLabels), state.statusMessage(), state.statusIsError(),
-         [pageState](std::optional<int> rate) { pageState->onSampleRateChanged(rate); },
+         state.readProblem(), [pageState](std::optional<int> rate) { pageState->onSampleRateChanged(rate); },
          [pageState](std::optional<int> size) { pageState->onBufferSizeChanged(size); }});
 }
 
@@ -52,6 +52,11 @@ ui::DropDown* SettingsPage::bufferSizeList() const {
 QLabel* SettingsPage::statusBox() const {
     settings::SettingsView* view = readyView();
     return view ? view->statusBox() : nullptr;
+}
+
+QLabel* SettingsPage::readProblemLine() const {
+    settings::SettingsView* view = readyView();
+    return view ? view->readProblemLine() : nullptr;
 }
 
 }  // namespace quib

@@ -37,6 +37,7 @@ public:
     ui::DropDown* sampleRateList() const;
     ui::DropDown* bufferSizeList() const;
     QLabel* statusBox() const;
+    QLabel* readProblemLine() const;
 
 private:
     void render();

@@ -1,5 +1,6 @@
 #include "app/pages/settings/settings_page_state.h"
 
+#include <QStringList>
 #include <algorithm>
 
 #include "app/services/sqlite_data_service/settings_store.h"
@@ -9,28 +10,20 @@
 namespace quib {
 namespace settings {
 
-void ApplyQueue::enqueue(AudioChoice choice) {
-    m_pending.push_back(choice);
+void ApplyQueue::enqueue(AudioChange change) {
+    m_pending.push_back(std::move(change));
     runNext();
 }
 
 void ApplyQueue::runNext() {
     if (m_busy || m_pending.empty()) return;
     m_busy = true;
-    const AudioChoice choice = m_pending.front();
+    const AudioChange change = m_pending.front();
     m_pending.erase(m_pending.begin());
     if (m_started) m_started();
     // Each step keeps the queue alive; no screen is needed for the change to complete.
-    m_store.setSettings(kAudioSampleRateKey, std::int64_t{choice.sampleRate}, nullptr,
-                        [self = shared_from_this(), choice](std::optional<QString> error) {
-                            if (error) return self->finish(choice, std::move(error));
-                            self->storeBufferSize(choice);
-                        });
-}
-
-void ApplyQueue::storeBufferSize(const AudioChoice& choice) {
-    m_store.setSettings(kAudioBufferSizeKey, std::int64_t{choice.bufferSize}, nullptr,
-                        [self = shared_from_this(), choice](std::optional<QString> error) {
+    m_store.setSettings(change.key, std::int64_t{change.value}, nullptr,
+                        [self = shared_from_this(), choice = change.engine](std::optional<QString> error) {
                             if (error) return self->finish(choice, std::move(error));
                             self->restartEngine(choice);
                         });
@@ -102,6 +95,29 @@ void SettingsPageState::setStatus(std::optional<QString> message, bool isError) 
     m_statusIsError = isError;
 }
 
+namespace {
+
+QString unreadText(const QString& what, const QString& choose, const QString& error) {
+    return QStringLiteral("Could not read the stored %1 (left unchanged until you choose %2): %3")
+        .arg(what, choose, error);
+}
+
+}  // namespace
+
+std::optional<QString> SettingsPageState::readProblem() const {
+    const auto& rate = m_sampleRateReadError;
+    const auto& size = m_bufferSizeReadError;
+    // A store that cannot be read at all fails both reads alike: one line says so.
+    if (rate && size && *rate == *size) {
+        return unreadText(QStringLiteral("sample rate and buffer size"), QStringLiteral("them"), *rate);
+    }
+    QStringList lines;
+    if (rate) lines << unreadText(QStringLiteral("sample rate"), QStringLiteral("one"), *rate);
+    if (size) lines << unreadText(QStringLiteral("buffer size"), QStringLiteral("one"), *size);
+    if (lines.isEmpty()) return std::nullopt;
+    return lines.join(u'\n');
+}
+
 void SettingsPageState::loadSettings() {
     // A stored value is adopted only when it is one of the offered choices.
     auto offered = [](const SettingRead& read, const auto& choices) -> std::optional<int> {
@@ -110,37 +126,40 @@ void SettingsPageState::loadSettings() {
         if (std::find(choices.begin(), choices.end(), *number) == choices.end()) return std::nullopt;
         return static_cast<int>(*number);
     };
-    auto failed = [this](const QString& error) {
-        m_loading = false;
-        setStatus(QStringLiteral("Could not read settings: ") + error, true);
-        changed();
-    };
+    // Both keys are read even when the first fails, so that the screen knows which one
+    // it could not read and shows the other as stored.
     m_store.getSettings(kAudioSampleRateKey, SettingType::integer, m_context, [=, this](SettingRead rate) {
-        if (!rate.ok()) return failed(*rate.error);
         m_store.getSettings(kAudioBufferSizeKey, SettingType::integer, m_context, [=, this](SettingRead size) {
-            if (!size.ok()) return failed(*size.error);
             m_sampleRate = offered(rate, kSampleRates).value_or(kDefaultSampleRate);
             m_bufferSize = offered(size, kBufferSizes).value_or(kDefaultBufferSize);
+            m_sampleRateReadError = rate.error;
+            m_bufferSizeReadError = size.error;
             m_loading = false;
             changed();
         });
     });
 }
 
+// A value equal to the one shown is still stored when the shown one is only the
+// default standing in for a value that could not be read: the user chose it.
 void SettingsPageState::onSampleRateChanged(std::optional<int> value) {
-    if (!value || *value == m_sampleRate) return;
+    if (!value || (*value == m_sampleRate && !m_sampleRateReadError)) return;
     m_sampleRate = *value;
-    saveAndReinit();
+    m_sampleRateReadError.reset();
+    saveAndReinit(kAudioSampleRateKey, m_sampleRate);
     changed();
 }
 
 void SettingsPageState::onBufferSizeChanged(std::optional<int> value) {
-    if (!value || *value == m_bufferSize) return;
+    if (!value || (*value == m_bufferSize && !m_bufferSizeReadError)) return;
     m_bufferSize = *value;
-    saveAndReinit();
+    m_bufferSizeReadError.reset();
+    saveAndReinit(kAudioBufferSizeKey, m_bufferSize);
     changed();
 }
 
-void SettingsPageState::saveAndReinit() { m_applies->enqueue({m_sampleRate, m_bufferSize}); }
+void SettingsPageState::saveAndReinit(const QString& key, int value) {
+    m_applies->enqueue({key, value, {m_sampleRate, m_bufferSize}});
+}
 
 }  // namespace quib

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace zembrix {
 class AudioEngine;
@@ -17,14 +18,24 @@ class SettingsStore;
 
 namespace settings {
 
-// The audio parameters one change stores and restarts the engine with.
+// The audio parameters the engine restarts with.
 struct AudioChoice {
     int sampleRate = 0;
     int bufferSize = 0;
 };
 
-// Applies changes one after the other, in the order they were made: stores both
-// keys, restarts the engine, and reports the outcome. It lives until its last
+// One choice of the user: the one setting it stores, and the parameters the engine
+// restarts with. Only the chosen setting is written, so that a value the screen
+// could not read, or one another quib has stored since, is not overwritten by the
+// screen's idea of the other setting.
+struct AudioChange {
+    QString key;
+    int value = 0;
+    AudioChoice engine;
+};
+
+// Applies changes one after the other, in the order they were made: stores the
+// changed key, restarts the engine, and reports the outcome. It lives until its last
 // change is done, even when the screen that made the changes has closed.
 class ApplyQueue : public std::enable_shared_from_this<ApplyQueue> {
 public:
@@ -33,7 +44,7 @@ public:
     ApplyQueue(SettingsStore& store, zembrix::AudioEngine& audio) : m_store(store), m_audio(audio) {}
 
     // Starts the change at once when none is being applied, otherwise after the ones before it.
-    void enqueue(AudioChoice choice);
+    void enqueue(AudioChange change);
     // Told when a change starts being applied, and of its outcome. An outcome that a
     // waiting change supersedes at once is not told: that change starts in its place.
     // Both are cleared when nobody is left to show them.
@@ -42,13 +53,12 @@ public:
 
 private:
     void runNext();
-    void storeBufferSize(const AudioChoice& choice);
     void restartEngine(const AudioChoice& choice);
     void finish(const AudioChoice& choice, std::optional<QString> error);
 
     SettingsStore& m_store;
     zembrix::AudioEngine& m_audio;
-    std::vector<AudioChoice> m_pending;
+    std::vector<AudioChange> m_pending;
     bool m_busy = false;
     std::function<void()> m_started;
     Finished m_finished;
@@ -56,8 +66,9 @@ private:
 
 }  // namespace settings
 
-// The settings screen's state: the chosen sample rate and buffer size, loading,
-// and the status line. Every user action and every outcome ends in one onChanged call.
+// The settings screen's state: the chosen sample rate and buffer size, loading, the
+// status box of the last change, and what could not be read from the store. Every
+// user action and every outcome ends in one onChanged call.
 class SettingsPageState {
 public:
     static constexpr std::array<int, 3> kSampleRates{22050, 44100, 48000};
@@ -85,13 +96,18 @@ public:
     bool loading() const { return m_loading; }
     const std::optional<QString>& statusMessage() const { return m_statusMessage; }
     bool statusIsError() const { return m_statusIsError; }
+    // Which stored settings could not be read, and why; absent when both were read.
+    // Such a setting shows its default and stays in the store as it is until the user
+    // chooses a value for it.
+    std::optional<QString> readProblem() const;
 
     // "Audio reinitialized: 48000 Hz / 256 samples (~5.3 ms)"
     static QString reinitializedText(int sampleRate, int bufferSize);
     static QString millisecondsText(int bufferSize, int sampleRate);
 
 private:
-    void saveAndReinit();
+    // Stores the one changed setting and restarts the engine with both choices.
+    void saveAndReinit(const QString& key, int value);
     void setStatus(std::optional<QString> message, bool isError);
     void changed();
 
@@ -106,6 +122,8 @@ private:
     bool m_loading = true;
     std::optional<QString> m_statusMessage;
     bool m_statusIsError = false;
+    std::optional<QString> m_sampleRateReadError;
+    std::optional<QString> m_bufferSizeReadError;
 };
 
 }  // namespace quib

@@ -92,6 +92,18 @@ SettingsView::SettingsView(Props props, QWidget* parent) : QWidget(parent), m_pr
         if (auto onBufferSize = m_props.onBufferSize) onBufferSize(chosen(m_bufferSize, index));
     });
 
+    // Error texts come from the store and may hold anything: shown as plain text.
+    m_readProblemRow = new QWidget(card);
+    auto* readProblemLayout = new QVBoxLayout(m_readProblemRow);
+    readProblemLayout->setContentsMargins(0, 16, 0, 0);
+    m_readProblem = ui::makeText(QString(), theme::text::kStatusLineError, m_readProblemRow);
+    m_readProblem->setTextFormat(Qt::PlainText);
+    m_readProblem->setWordWrap(true);
+    m_readProblem->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    readProblemLayout->addWidget(m_readProblem);
+    m_readProblemRow->hide();
+    cardColumn->addWidget(m_readProblemRow);
+
     // The gap above the status box goes with it, so the card keeps even padding without it.
     m_statusRow = new QWidget(card);
     auto* statusLayout = new QVBoxLayout(m_statusRow);
@@ -115,6 +127,9 @@ void SettingsView::setProps(Props props) {
         m_bufferSize->setItemText(i, m_props.bufferLabels[static_cast<std::size_t>(i)]);
     }
     m_bufferSize->setCurrentIndex(indexOf(SettingsPageState::kBufferSizes, m_props.bufferSize));
+
+    m_readProblemRow->setVisible(m_props.readProblem.has_value());
+    m_readProblem->setText(m_props.readProblem.value_or(QString()));
 
     m_statusRow->setVisible(m_props.statusMessage.has_value());
     if (m_props.statusMessage) {
