@@ -170,7 +170,7 @@ TEST_F(UpdateCheckServerTest, AServerThatAnswersButNeverFinishesIsReportedAsSuch
     state.checkForUpdates();
     ASSERT_TRUE(server->waitForRequest(QStringLiteral("/stall")));
     // Long enough for the head and the first bytes to arrive over the loopback.
-    quib::testing::processEventsFor(500);
+    quib::testing::processEventsFor(1000);
     clock.advanceMillis(15000);
     EXPECT_FALSE(state.checking());
     EXPECT_EQ(state.statusMessage(),
