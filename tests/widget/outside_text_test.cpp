@@ -101,12 +101,13 @@ TEST_F(OutsideTextTest, EveryOutsideTextIsShownAsItIs) {
          kHostile},
         {"stored setting in the store's message",
          [&] {
-             settings.failReadsWith(QStringLiteral("audio.sample_rate holds ") + kHostile);
+             settings.failReadsWith(
+                 QStringLiteral("The stored value \"%1\" of \"audio_sample_rate\" is not an integer").arg(kHostile));
              m_navigator.push(QStringLiteral("/settings"));
              settings.completePending();
              return m_navigator.top();
          },
-         QStringLiteral("Could not read settings: audio.sample_rate holds ") + kHostile},
+         QStringLiteral("Could not read settings: The stored value \"%1\"").arg(kHostile)},
         {"polling device name",
          [&] {
              polling::SetupView::Props props;
