@@ -9,11 +9,12 @@
 #              encoded and handed to the message bus)
 #   polling    the polling test's figures (scripts/bench_polling.sh)
 #   audio      the audio engine's figures (scripts/bench_audio.sh, 20 rounds)
+#   about      the about screen's time to outcome and memory for large update manifests
 # Only the programs of the chosen parts are built.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 parts=("$@")
-[ ${#parts[@]} -gt 0 ] || parts=(startup frame raw-rates raw-mouse polling audio)
+[ ${#parts[@]} -gt 0 ] || parts=(startup frame raw-rates raw-mouse polling audio about)
 targets=()
 for part in "${parts[@]}"; do
   case "$part" in
@@ -21,6 +22,7 @@ for part in "${parts[@]}"; do
     frame) targets+=(idle_frame_figures) ;;
     raw-rates) targets+=(raw_rate_figures) ;;
     raw-mouse) targets+=(raw_mouse_bench) ;;
+    about) targets+=(about_manifest_figures) ;;
     polling | audio) ;;   # their scripts build what they need
     *) echo "bench: unknown part '$part'" >&2; exit 2 ;;
   esac
@@ -50,6 +52,10 @@ for part in "${parts[@]}"; do
       "$bin/tests/bench/raw_mouse_bench" --benchmark_min_time=0.2
       ;;
     polling) bash scripts/bench_polling.sh ;;
+    about)
+      echo "== About screen with large update manifests =="
+      QT_QPA_PLATFORM=offscreen "$bin/tests/bench/about_manifest_figures"
+      ;;
     audio) bash scripts/bench_audio.sh 20 ;;
   esac
   echo

@@ -28,6 +28,31 @@ bool isTransportError(QNetworkReply::NetworkError error) {
     return error != QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied;
 }
 
+// Qt's text for a compressed body it could not unpack is "Decompression failed: <reason>";
+// the reason is empty when the body inflated past the request's safety threshold.
+constexpr QStringView kDecompressionFailed = u"Decompression failed:";
+
+// A request refused before anything was sent. Its outcome still arrives later, as every
+// request's does, so that callers meet one behaviour.
+class RefusedRequest final : public QObject, public HttpRequest {
+public:
+    RefusedRequest(QString reason, HttpClient::Done done) : m_reason(std::move(reason)), m_done(std::move(done)) {
+        // Dropped with this object when the handle goes first.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                // The callback may destroy this request, so nothing of it is touched afterwards.
+                HttpClient::Done done = std::move(m_done);
+                if (done) done(HttpResult{std::nullopt, m_reason});
+            },
+            Qt::QueuedConnection);
+    }
+
+private:
+    QString m_reason;
+    HttpClient::Done m_done;
+};
+
 class NetworkRequest final : public QObject, public HttpRequest {
 public:
     NetworkRequest(QNetworkReply* reply, std::int64_t maxBodyBytes, HttpClient::Done done)
@@ -46,22 +71,32 @@ public:
 
     void startTimeLimit(Scheduler& scheduler, std::chrono::milliseconds limit) {
         m_timeLimit = scheduler.singleShot(limit, [this, limit] {
-            fail(QStringLiteral("The server did not answer within %1").arg(durationText(limit)));
+            fail(m_answered ? QStringLiteral("The answer did not complete within %1").arg(durationText(limit))
+                            : QStringLiteral("The server did not answer within %1").arg(durationText(limit)));
         });
     }
 
 private:
     void checkAnnouncedLength() {
+        if (m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()) m_answered = true;
         const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
         if (length.isValid() && length.toLongLong() > m_maxBodyBytes) failTooLarge();
     }
 
     void readAvailable() {
+        m_answered = true;
         m_body += m_reply->readAll();
         if (m_body.size() > m_maxBodyBytes) failTooLarge();
     }
 
-    void failTooLarge() { fail(QStringLiteral("The response is larger than %1").arg(sizeText(m_maxBodyBytes))); }
+    // Qt unpacks a compressed body before we see it; the limit is on what it unpacks to.
+    void failTooLarge() {
+        const QByteArray encoding = m_reply->rawHeader("Content-Encoding").trimmed().toLower();
+        const bool compressed = !encoding.isEmpty() && encoding != "identity";
+        fail((compressed ? QStringLiteral("The response unpacks to more than %1")
+                         : QStringLiteral("The response is larger than %1"))
+                 .arg(sizeText(m_maxBodyBytes)));
+    }
 
     void finish() {
         if (m_completed) return;
@@ -71,7 +106,13 @@ private:
         const QNetworkReply::NetworkError error = m_reply->error();
         const bool hasStatus = status.isValid() && status.toInt() > 0;
         if (isTransportError(error) || !hasStatus || (status.toInt() == 200 && error != QNetworkReply::NoError)) {
-            return fail(m_reply->errorString());
+            const QString qtError = m_reply->errorString();
+            if (qtError.startsWith(kDecompressionFailed)) {
+                const QString reason = qtError.mid(kDecompressionFailed.size()).trimmed();
+                if (reason.isEmpty()) return failTooLarge();
+                return fail(QStringLiteral("The compressed response could not be unpacked: ") + reason);
+            }
+            return fail(qtError);
         }
         HttpResponse response{status.toInt(), m_reply->rawHeader("Content-Type"), std::move(m_body)};
         complete(HttpResult{std::move(response), {}});
@@ -100,6 +141,7 @@ private:
     HttpClient::Done m_done;
     QByteArray m_body;
     TimerPtr m_timeLimit;
+    bool m_answered = false;  // the status line or body bytes have come
     bool m_completed = false;
 };
 
@@ -113,8 +155,14 @@ NetworkHttpClient::NetworkHttpClient(Scheduler& scheduler)
 NetworkHttpClient::~NetworkHttpClient() = default;
 
 std::unique_ptr<HttpRequest> NetworkHttpClient::get(const QUrl& url, Done done) {
+    if (url.scheme() != u"https") {
+        return std::make_unique<RefusedRequest>(
+            QStringLiteral("Only https addresses are fetched, not %1").arg(url.toDisplayString()), std::move(done));
+    }
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    // A compressed body may unpack to no more than the body limit.
+    request.setDecompressedSafetyCheckThreshold(m_maxBodyBytes);
     if (!m_extraCertificates.isEmpty()) {
         QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
         tls.setCaCertificates(QSslConfiguration::systemCaCertificates() + m_extraCertificates);

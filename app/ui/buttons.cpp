@@ -71,9 +71,16 @@ void BusyButton::resizeEvent(QResizeEvent* event) {
 }
 
 QPushButton* makeLinkButton(const QString& text, QWidget* parent) {
-    QPushButton* button = makeButton(text, theme::linkButtonSheet(), parent);
-    button->setAccessibleName(text);
+    QPushButton* button = makeButton(QString(), theme::linkButtonSheet(), parent);
+    setLiteralText(button, text);
     return button;
+}
+
+void setLiteralText(QAbstractButton* button, const QString& text) {
+    QString escaped = text;
+    escaped.replace(u'&', QStringLiteral("&&"));
+    button->setText(escaped);
+    button->setAccessibleName(text);
 }
 
 }  // namespace quib::ui

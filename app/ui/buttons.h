@@ -40,5 +40,8 @@ private:
 // An address shown inside running text (an e-mail address, a web page); its accessible
 // name is the address as shown.
 QPushButton* makeLinkButton(const QString& text, QWidget* parent = nullptr);
+// Shows `text` on a button character for character: an '&' is drawn as itself instead of
+// becoming a keyboard mnemonic, so the button has no Alt shortcut. The accessible name is `text`.
+void setLiteralText(QAbstractButton* button, const QString& text);
 
 }  // namespace quib::ui

@@ -25,7 +25,9 @@ StatCard::StatCard(const QString& caption, const QString& value, QWidget* parent
 
 QLabel* makeBadge(const QString& text, const theme::TextStyle& textStyle, const theme::BadgeStyle& style,
                   QWidget* parent) {
-    auto* badge = new QLabel(text, parent);
+    auto* badge = new QLabel(parent);
+    badge->setTextFormat(Qt::PlainText);  // badges show library error messages
+    badge->setText(text);
     badge->setFont(theme::font(textStyle));
     setBadgeStyle(badge, style);
     return badge;

@@ -4,6 +4,7 @@
 #include <QPainterPath>
 #include <QScopedValueRollback>
 
+#include "app/ui/buttons.h"
 #include "app/ui/material_icon.h"
 
 namespace quib::ui {
@@ -95,8 +96,9 @@ void CheckRow::paintEvent(QPaintEvent*) {
     painter.drawText(textArea, Qt::AlignVCenter | Qt::AlignLeft, text());
 }
 
-ChoiceChip::ChoiceChip(const QString& text, const theme::ChipStyle& style, QWidget* parent)
-    : QPushButton(text, parent) {
+ChoiceChip::ChoiceChip(const QString& text, const theme::ChipStyle& style, QWidget* parent) : QPushButton(parent) {
+    // A chip may show a device name, which may hold '&'.
+    setLiteralText(this, text);
     setStyleSheet(theme::chipSheet(style));
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);

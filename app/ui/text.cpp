@@ -9,7 +9,9 @@
 namespace quib::ui {
 
 QLabel* makeText(const QString& text, const theme::TextStyle& style, QWidget* parent, Qt::Alignment alignment) {
-    auto* label = new QLabel(text, parent);
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
     setTextStyle(label, style);
     if (alignment) label->setAlignment(alignment);
     return label;

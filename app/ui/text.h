@@ -7,7 +7,10 @@
 
 namespace quib::ui {
 
-// A label in a text style; its accessible name is its text.
+// A label in a text style showing its text literally (Qt::PlainText): text that looks like
+// HTML is never rendered, so a label may show text from outside the app (a manifest, a
+// stored setting, a device name, an error message). Rich text is composed only from escaped
+// parts, as setTwoToneText does.
 QLabel* makeText(const QString& text, const theme::TextStyle& style, QWidget* parent = nullptr,
                  Qt::Alignment alignment = {});
 // Gives a label another text style.

@@ -12,16 +12,19 @@ read again for every request so that a test can add routes while the server runs
              "headers": {"Content-Type": "..."},  # sent as given
              "body": "text",                      # sent as UTF-8, or
              "body_latin1": "text",               # sent as Latin-1, or
-             "body_size": 2097152,                # that many spaces
+             "body_size": 2097152,                # that many spaces, or
+             "body_gzip_zeros": 67108864,         # that many zero bytes, gzip-compressed
              "announce_length": true,             # send Content-Length (default true)
              "delay": 1.5,                        # wait that many seconds first
-             "hang": true}}                       # read the request, never answer
+             "hang": true,                        # read the request, never answer
+             "stall_after": 10}}                  # send the head and that many body bytes, then nothing
 
 Unknown paths get 404. The server runs until it is terminated.
 
 Scripts can import this file and use RunningServer, which starts it as a child process.
 """
 
+import gzip
 import http.server
 import json
 import os
@@ -75,6 +78,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
             body = route["body_latin1"].encode("latin-1")
         elif "body_size" in route:
             body = b" " * int(route["body_size"])
+        elif "body_gzip_zeros" in route:
+            body = gzip.compress(bytes(int(route["body_gzip_zeros"])))
         else:
             body = route.get("body", "").encode("utf-8")
         self.send_response(int(route.get("status", 200)))
@@ -83,6 +88,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if route.get("announce_length", True):
             self.send_header("Content-Length", str(len(body)))
         self.end_headers()
+        if "stall_after" in route:
+            self.wfile.write(body[:int(route["stall_after"])])
+            self.wfile.flush()
+            self.hang_forever.wait()
+            return
         try:
             self.wfile.write(body)
         except (BrokenPipeError, ConnectionResetError, ssl.SSLError):

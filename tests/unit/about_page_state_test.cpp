@@ -1,6 +1,8 @@
 #include "app/pages/about/about_page_state.h"
 
 #include <QCoreApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QtCore/qnamespace.h>
 #include <gtest/gtest.h>
 
@@ -9,6 +11,7 @@
 #include <memory>
 
 #include "app/pages/about/update_manifest.h"
+#include "app/ui/clipped_text.h"
 #include "tests/support/fake_http_client.h"
 #include "tests/support/fake_url_launcher.h"
 #include "tests/support/qstring_printer.h"
@@ -231,7 +234,85 @@ TEST_F(AboutStateTest, HistoryKeepsManifestOrderListsNewestFirstAndSurvivesALate
     // 1.0 and 1.0.0 are equal and keep their order.
     const Changelog newestFirst{inManifestOrder[4], inManifestOrder[5], inManifestOrder[2],
                                 inManifestOrder[1], inManifestOrder[3], inManifestOrder[0]};
-    EXPECT_EQ(state.changelogNewestFirst(), newestFirst);
+    EXPECT_EQ(state.historyToShow(), (HistoryToShow{newestFirst, 0}));
+}
+
+TEST_F(AboutStateTest, TheListedHistoryKeepsTheNewestEntriesAndClipsLongTexts) {
+    // 124 versions, mostly in scrambled order, two of them equal (2.0 and 2.0.0), and one name
+    // and one description far longer than the screen shows.
+    const QString longVersion = QStringLiteral("9.") + QString(300, u'9');
+    const QString longDescription = QString(5000, u'x');
+    QByteArray body = R"({"changelog": {)";
+    for (int i = 0; i < 120; ++i) {
+        const int minor = (i * 37) % 120;  // every minor number once, not in order
+        body += QStringLiteral("\"1.%1\": \"notes %1\", ").arg(minor).toUtf8();
+    }
+    body += R"("2.0": "two", "2.0.0": ")" + longDescription.toUtf8() + R"(", ")" + longVersion.toUtf8() +
+            R"(": "long", "0.5": "old"}})";
+    checkAnswered(body);
+    ASSERT_TRUE(state.changelog());
+    ASSERT_EQ(state.changelog()->size(), 124u);
+
+    const HistoryToShow shown = state.historyToShow();
+    ASSERT_EQ(shown.entries.size(), AboutPageState::kMaxHistoryShown);
+    EXPECT_EQ(shown.olderNotShown, 124u - AboutPageState::kMaxHistoryShown);
+    const QString clippedVersion =
+        longVersion.left(AboutPageState::kMaxVersionChars) +
+        QStringLiteral("\u2026 (%1 more characters)").arg(longVersion.size() - AboutPageState::kMaxVersionChars);
+    EXPECT_EQ(shown.entries[0], std::make_pair(clippedVersion, QStringLiteral("long")));
+    EXPECT_EQ(shown.entries[1], std::make_pair(QStringLiteral("2.0"), QStringLiteral("two")));
+    EXPECT_EQ(shown.entries[2],
+              std::make_pair(QStringLiteral("2.0.0"), QString(AboutPageState::kMaxDescriptionChars, u'x') +
+                                                          QStringLiteral("\u2026 (3000 more characters)")));
+    // Then 1.119 down to 1.73; 1.72 and older are left out.
+    for (std::size_t i = 3; i < shown.entries.size(); ++i) {
+        EXPECT_EQ(shown.entries[i].first, QStringLiteral("1.%1").arg(119 - static_cast<int>(i - 3))) << i;
+    }
+
+    // The status line clips a long remote version the same way.
+    checkAnswered(manifest(R"({"version": ")" + longVersion.toUtf8() + R"("})"));
+    EXPECT_EQ(state.statusMessage(), QStringLiteral("New version available: %1 (current: 0.1.2).").arg(clippedVersion));
+}
+
+TEST(ClippedText, CutsAfterTheLimitAndSaysHowMuchWasCut) {
+    EXPECT_EQ(ui::clippedText(QStringLiteral("abc"), 3), QStringLiteral("abc"));
+    EXPECT_EQ(ui::clippedText(QStringLiteral("abcd"), 3), QStringLiteral("abc\u2026 (1 more character)"));
+    EXPECT_EQ(ui::clippedText(QString(10, u'a'), 2), QStringLiteral("aa\u2026 (8 more characters)"));
+    // A character outside the BMP is kept whole or cut whole.
+    EXPECT_EQ(ui::clippedText(QStringLiteral("a\U0001F600b"), 2), QStringLiteral("a\u2026 (3 more characters)"));
+}
+
+TEST_F(AboutStateTest, ANewerVersionsLinkIsOfferedOnlyWhenItOpensWhatItShows) {
+    const QString tooLong = QStringLiteral("https://zarvo.example.com/") + QString(3000, u'a');
+    const QString hidden = QStringLiteral("The download link is not shown: it holds invisible or control characters.");
+    const QString notHttps = QStringLiteral("The download link is not shown: it is not an https address.");
+    const struct {
+        const char* name;
+        QString link;
+        std::optional<QString> note;  // no note: the link is offered
+    } cases[] = {
+        {"plain https", QStringLiteral("https://zarvo.example.com/quib.zip"), std::nullopt},
+        {"ampersand", QStringLiteral("https://zarvo.example.com/dl?a=1&evil"), std::nullopt},
+        {"non-ASCII letters", QStringLiteral("https://zarvo.example.com/t\u00e9l\u00e9charger"), std::nullopt},
+        {"right-to-left override", QStringLiteral("https://zarvo.example.com/\u202Egnp.exe"), hidden},
+        {"left-to-right mark", QStringLiteral("https://zarvo.example.com/a\u200Eb"), hidden},
+        {"right-to-left mark", QStringLiteral("https://zarvo.example.com/a\u200Fb"), hidden},
+        {"embedding", QStringLiteral("https://zarvo.example.com/\u202Aab"), hidden},
+        {"isolate", QStringLiteral("https://zarvo.example.com/\u2066ab\u2069"), hidden},
+        {"zero width space", QStringLiteral("https://zarvo.example.com/a\u200Bb"), hidden},
+        {"bell control", QStringLiteral("https://zarvo.example.com/a\u0007b"), hidden},
+        {"line separator", QStringLiteral("https://zarvo.example.com/a\u2028b"), hidden},
+        {"plain http", QStringLiteral("http://zarvo.example.com/dl"), notHttps},
+        {"local file", QStringLiteral("file:///etc/passwd"), notHttps},
+        {"too long", tooLong, QStringLiteral("The download link is not shown: it is longer than 2048 characters.")},
+    };
+    for (const auto& c : cases) {
+        const QJsonObject entry{{QStringLiteral("version"), QStringLiteral("0.1.3")}, {QStringLiteral("url"), c.link}};
+        checkAnswered(manifest(QJsonDocument(entry).toJson(QJsonDocument::Compact)));
+        EXPECT_EQ(state.statusMessage(), QStringLiteral("New version available: 0.1.3 (current: 0.1.2).")) << c.name;
+        EXPECT_EQ(state.linkNote(), c.note) << c.name;
+        EXPECT_EQ(state.updateUrl(), c.note ? std::nullopt : std::optional(c.link)) << c.name;
+    }
 }
 
 TEST_F(AboutStateTest, AHistoryThatIsNoObjectIsNotKept) {

@@ -159,6 +159,57 @@ TEST_F(UpdateCheckServerTest, AServerThatNeverAnswersEndsAtTheTimeLimit) {
     EXPECT_TRUE(state.statusIsError());
 }
 
+TEST_F(UpdateCheckServerTest, AServerThatAnswersButNeverFinishesIsReportedAsSuch) {
+    server->setRoute(QStringLiteral("/stall"),
+                     QJsonObject{{QStringLiteral("body_size"), 1000}, {QStringLiteral("stall_after"), 10}});
+    zembrix::testing::FakeClock clock;
+    zembrix::NetworkHttpClient slowClient(clock);
+    slowClient.trustCertificates(server->authority());
+    AboutPageState state(slowClient, server->url(QStringLiteral("/stall")), QStringLiteral("0.1.2"), launcher);
+
+    state.checkForUpdates();
+    ASSERT_TRUE(server->waitForRequest(QStringLiteral("/stall")));
+    // Long enough for the head and the first bytes to arrive over the loopback.
+    quib::testing::processEventsFor(1000);
+    clock.advanceMillis(15000);
+    EXPECT_FALSE(state.checking());
+    EXPECT_EQ(state.statusMessage(),
+              QStringLiteral("Could not check updates: The answer did not complete within 15 s"));
+}
+
+TEST_F(UpdateCheckServerTest, ABodyThatUnpacksPastTheLimitIsRefused) {
+    server->setRoute(QStringLiteral("/gzip-bomb"),
+                     QJsonObject{{QStringLiteral("headers"),
+                                  QJsonObject{{QStringLiteral("Content-Encoding"), QStringLiteral("gzip")},
+                                              {QStringLiteral("Content-Type"), QStringLiteral("application/json")}}},
+                                 {QStringLiteral("body_gzip_zeros"), 64 * 1024 * 1024}});
+    const auto state = check(QStringLiteral("/gzip-bomb"));
+    EXPECT_EQ(state->statusMessage(),
+              QStringLiteral("Could not check updates: The response unpacks to more than 1 MiB"));
+    EXPECT_TRUE(state->statusIsError());
+}
+
+TEST_F(UpdateCheckServerTest, TheClientFetchesNothingButHttps) {
+    server->setRoute(QStringLiteral("/plain"), jsonRoute(manifest(R"({"version": "0.1.3"})")));
+    QUrl plain = server->url(QStringLiteral("/plain"));
+    plain.setScheme(QStringLiteral("http"));
+    for (const QUrl& url : {plain, QUrl(QStringLiteral("file:///etc/hostname"))}) {
+        std::optional<zembrix::HttpResult> outcome;
+        const auto request = client.get(url, [&](zembrix::HttpResult result) { outcome = std::move(result); });
+        EXPECT_FALSE(outcome) << "the outcome arrives later, as for any request";
+        ASSERT_TRUE(quib::testing::processEventsUntil([&] { return outcome.has_value(); }, 5000))
+            << url.toString().toStdString();
+        EXPECT_FALSE(outcome->response);
+        EXPECT_EQ(outcome->error, QStringLiteral("Only https addresses are fetched, not ") + url.toDisplayString());
+    }
+    // A refused request whose handle goes first reports nothing.
+    bool called = false;
+    client.get(plain, [&](zembrix::HttpResult) { called = true; }).reset();
+    quib::testing::processEventsFor(50);
+    EXPECT_FALSE(called);
+    EXPECT_FALSE(server->waitForRequest(QStringLiteral("/plain"), 200));
+}
+
 TEST_F(UpdateCheckServerTest, ACertificateTheClientDoesNotTrustFailsTheCheck) {
     server->setRoute(QStringLiteral("/trusted-only"), jsonRoute(manifest(R"({"version": "0.1.3"})")));
     zembrix::NetworkHttpClient systemTrustOnly(scheduler);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLayout>
 #include <QPushButton>
@@ -134,6 +136,50 @@ TEST_F(AboutPageTest, ANewerVersionOffersItsLinkWhichOpensThroughTheLauncher) {
     QTest::mouseClick(view->updateLink(), Qt::LeftButton);
     ASSERT_EQ(launcher.launched.size(), 1u);
     EXPECT_EQ(launcher.launched[0], QUrl(QStringLiteral("https://zarvo.example.com/quib-0.1.3.zip")));
+}
+
+TEST_F(AboutPageTest, ALinkShowsExactlyWhatItOpensOrIsNotOffered) {
+    const struct {
+        const char* name;
+        QString link;
+        bool offered;
+    } cases[] = {
+        {"ampersand", QStringLiteral("https://zarvo.example.com/dl?a=1&evil"), true},
+        {"right-to-left override", QStringLiteral("https://zarvo.example.com/\u202Egnp.exe"), false},
+        {"isolate", QStringLiteral("https://zarvo.example.com/\u2067exe.png"), false},
+    };
+    for (const auto& c : cases) {
+        launcher.launched.clear();
+        const QJsonObject entry{{QStringLiteral("version"), QStringLiteral("0.1.3")}, {QStringLiteral("url"), c.link}};
+        checkWith(QJsonDocument(QJsonObject{{about::AboutPageState::platformEntryName(), entry}}).toJson());
+        EXPECT_EQ(view->updateLink()->isVisibleTo(view), c.offered) << c.name;
+        EXPECT_EQ(view->linkNote()->isVisibleTo(view), !c.offered) << c.name;
+        if (!c.offered) {
+            EXPECT_EQ(view->linkNote()->text(),
+                      QStringLiteral("The download link is not shown: it holds invisible or control characters."));
+            EXPECT_FALSE(labelTexts(view).join(u' ').contains(c.link)) << c.name;
+            continue;
+        }
+        // The button draws its text with '&&' as one '&', takes no Alt shortcut, and opens what it shows.
+        EXPECT_EQ(view->updateLink()->text(), QString(c.link).replace(u'&', QStringLiteral("&&"))) << c.name;
+        EXPECT_EQ(view->updateLink()->accessibleName(), c.link) << c.name;
+        EXPECT_TRUE(view->updateLink()->shortcut().isEmpty()) << c.name;
+        QTest::mouseClick(view->updateLink(), Qt::LeftButton);
+        ASSERT_EQ(launcher.launched.size(), 1u) << c.name;
+        EXPECT_EQ(launcher.launched[0].toString(), c.link) << c.name;
+    }
+}
+
+TEST_F(AboutPageTest, ALongHistoryListsTheNewestVersionsAndSaysHowManyAreLeftOut) {
+    QJsonObject history;
+    for (int i = 0; i < 70; ++i) history.insert(QStringLiteral("1.%1").arg(i), QStringLiteral("notes"));
+    checkWith(QJsonDocument(QJsonObject{{QStringLiteral("changelog"), history}}).toJson());
+    ASSERT_NE(view->historyCard(), nullptr);
+    const QStringList texts = textsTopToBottom(view->historyCard());
+    ASSERT_EQ(texts.size(), 1 + 2 * 50 + 1);
+    EXPECT_EQ(texts[1], QStringLiteral("1.69"));
+    EXPECT_EQ(texts[99], QStringLiteral("1.20"));
+    EXPECT_EQ(texts.last(), QStringLiteral("\u2026 and 20 older versions not shown"));
 }
 
 TEST_F(AboutPageTest, TheHistoryIsListedNewestFirstAndAnEmptyOneShowsNoCard) {

@@ -41,7 +41,7 @@ void AboutPage::render() {
     m_switcher->show<about::AboutView>(
         QStringLiteral("about"),
         {m_maker.feedbackEmail, m_maker.feedbackUrl(), m_maker.productsText(), m_maker.productsUrl(), state.checking(),
-         state.statusMessage(), state.statusIsError(), state.updateUrl(), state.changelogNewestFirst(),
+         state.statusMessage(), state.statusIsError(), state.updateUrl(), state.linkNote(), state.historyToShow(),
          [pageState] { pageState->checkForUpdates(); },
          [pageState](const QString& link) { pageState->openUrl(link); }});
 }

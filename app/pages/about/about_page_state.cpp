@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "app/pages/about/update_manifest.h"
+#include "app/ui/clipped_text.h"
 #include "quib_build_settings.h"
 #include "zembrix/platform_services.h"
 
@@ -14,11 +15,40 @@ namespace {
 // A failure the check names itself: shown after "Exception: ", as the manifest's readers expect.
 QString named(const QString& message) { return QStringLiteral("Exception: ") + message; }
 
-// Only an absolute https address is offered: a manifest must not be able to make the system
-// open a local file or start a program through some other scheme.
-bool isOfferableLink(const QString& link) {
+// Characters that are invisible or reorder what is shown (controls, format characters such
+// as the bidi overrides U+202A-202E and isolates U+2066-2069, lone surrogates, line and
+// paragraph separators):
+// with them a link could show one address and open another.
+bool hasHiddenCharacters(const QString& text) {
+    for (const char32_t c : text.toUcs4()) {
+        switch (QChar::category(c)) {
+            case QChar::Other_Control:
+            case QChar::Other_Format:
+            case QChar::Other_Surrogate:
+            case QChar::Separator_Line:
+            case QChar::Separator_Paragraph:
+                return true;
+            default:
+                break;
+        }
+    }
+    return false;
+}
+
+// Why a download link from the manifest is not offered, or nothing when it is. Only an absolute
+// https address is offered, so a manifest cannot make the system open a local file or start a
+// program through another scheme; and the link must open exactly the text its button shows.
+std::optional<QString> linkRefusal(const QString& link) {
+    const QString lead = QStringLiteral("The download link is not shown: ");
+    if (link.size() > AboutPageState::kMaxLinkChars) {
+        return lead + QStringLiteral("it is longer than %1 characters.").arg(AboutPageState::kMaxLinkChars);
+    }
+    if (hasHiddenCharacters(link)) return lead + QStringLiteral("it holds invisible or control characters.");
     const QUrl url(link, QUrl::StrictMode);
-    return url.isValid() && url.scheme() == u"https" && !url.host().isEmpty();
+    if (!url.isValid() || url.scheme() != u"https" || url.host().isEmpty()) {
+        return lead + QStringLiteral("it is not an https address.");
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -35,6 +65,7 @@ void AboutPageState::checkForUpdates() {
     m_statusMessage.reset();
     m_statusIsError = false;
     m_updateUrl.reset();
+    m_linkNote.reset();
     m_changelog.reset();
     changed();
     m_request = m_http.get(m_manifestUrl, [this](zembrix::HttpResult result) { finishCheck(result); });
@@ -45,13 +76,14 @@ void AboutPageState::finishCheck(const zembrix::HttpResult& result) {
     m_statusMessage = outcome.isError ? QStringLiteral("Could not check updates: ") + outcome.message : outcome.message;
     m_statusIsError = outcome.isError;
     m_updateUrl = outcome.updateUrl;
+    m_linkNote = outcome.linkNote;
     m_checking = false;
     m_request.reset();
     changed();
 }
 
 AboutPageState::Outcome AboutPageState::evaluate(const zembrix::HttpResult& result) {
-    auto failure = [](QString text) { return Outcome{std::move(text), true, std::nullopt}; };
+    auto failure = [](QString text) { return Outcome{std::move(text), true, std::nullopt, std::nullopt}; };
 
     if (!result.response) return failure(result.error);
     const zembrix::HttpResponse& response = *result.response;
@@ -90,16 +122,20 @@ AboutPageState::Outcome AboutPageState::evaluate(const zembrix::HttpResult& resu
     if (remote.isEmpty()) return failure(named(QStringLiteral("Missing remote version")));
 
     if (compareVersions(remote, m_ownVersion) > 0) {
+        Outcome newer{QStringLiteral("New version available: %1 (current: %2).")
+                          .arg(ui::clippedText(remote, kMaxVersionChars), m_ownVersion),
+                      false, std::nullopt, std::nullopt};
         const QJsonValue urlValue = entry->value(QStringLiteral("url"));
-        std::optional<QString> link;
         if (!urlValue.isUndefined() && !urlValue.isNull()) {
-            const QString text = jsonValueText(urlValue);
-            if (isOfferableLink(text)) link = text;
+            const QString link = jsonValueText(urlValue);
+            if (!link.isEmpty()) {
+                newer.linkNote = linkRefusal(link);
+                if (!newer.linkNote) newer.updateUrl = link;
+            }
         }
-        return Outcome{QStringLiteral("New version available: %1 (current: %2).").arg(remote, m_ownVersion), false,
-                       std::move(link)};
+        return newer;
     }
-    return Outcome{QStringLiteral("You are up to date (%1).").arg(m_ownVersion), false, std::nullopt};
+    return Outcome{QStringLiteral("You are up to date (%1).").arg(m_ownVersion), false, std::nullopt, std::nullopt};
 }
 
 void AboutPageState::openUrl(const QString& link) {
@@ -121,12 +157,31 @@ bool AboutPageState::onKey(int key, bool autoRepeat) {
     return true;
 }
 
-Changelog AboutPageState::changelogNewestFirst() const {
+HistoryToShow AboutPageState::historyToShow() const {
     if (!m_changelog) return {};
-    Changelog sorted = *m_changelog;
-    std::stable_sort(sorted.begin(), sorted.end(),
-                     [](const auto& a, const auto& b) { return compareVersions(a.first, b.first) > 0; });
-    return sorted;
+    const Changelog& all = *m_changelog;
+    // Each version is parsed once; only the newest entries are ordered, so a manifest with
+    // tens of thousands of entries costs n log k comparisons.
+    std::vector<std::vector<std::int64_t>> parsed;
+    parsed.reserve(all.size());
+    for (const auto& entry : all) parsed.push_back(parseVersion(entry.first));
+    std::vector<std::size_t> order(all.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    const std::size_t shown = std::min(all.size(), kMaxHistoryShown);
+    std::partial_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(shown), order.end(),
+                      [&](std::size_t a, std::size_t b) {
+                          const int newer = compareParsed(parsed[a], parsed[b]);
+                          return newer != 0 ? newer > 0 : a < b;
+                      });
+    HistoryToShow history;
+    history.olderNotShown = all.size() - shown;
+    history.entries.reserve(shown);
+    for (std::size_t i = 0; i < shown; ++i) {
+        const auto& [version, description] = all[order[i]];
+        history.entries.emplace_back(ui::clippedText(version, kMaxVersionChars),
+                                     ui::clippedText(description, kMaxDescriptionChars));
+    }
+    return history;
 }
 
 std::vector<std::int64_t> AboutPageState::parseVersion(QStringView version) {
@@ -143,8 +198,10 @@ std::vector<std::int64_t> AboutPageState::parseVersion(QStringView version) {
 }
 
 int AboutPageState::compareVersions(QStringView a, QStringView b) {
-    const std::vector<std::int64_t> left = parseVersion(a);
-    const std::vector<std::int64_t> right = parseVersion(b);
+    return compareParsed(parseVersion(a), parseVersion(b));
+}
+
+int AboutPageState::compareParsed(const std::vector<std::int64_t>& left, const std::vector<std::int64_t>& right) {
     const std::size_t length = std::max(left.size(), right.size());
     for (std::size_t i = 0; i < length; ++i) {
         const std::int64_t x = i < left.size() ? left[i] : 0;

@@ -22,6 +22,15 @@ namespace quib::about {
 // Version history entries: version text and description, in the manifest's member order.
 using Changelog = std::vector<std::pair<QString, QString>>;
 
+// The part of the version history the screen lists: the newest entries, newest first, with
+// their texts clipped, and how many older entries are left out.
+struct HistoryToShow {
+    Changelog entries;
+    std::size_t olderNotShown = 0;
+
+    bool operator==(const HistoryToShow&) const = default;
+};
+
 // The about screen's state: the update check and its status line, the link that it offers,
 // the version history from the manifest, and opening links. Every user action ends in one
 // onChanged call (a check in one at its start and one with its outcome).
@@ -50,15 +59,29 @@ public:
     const std::optional<QString>& statusMessage() const { return m_statusMessage; }
     bool statusIsError() const { return m_statusIsError; }
     const std::optional<QString>& updateUrl() const { return m_updateUrl; }
+    // Why the newer version's link is not offered (it is no https address, or holds
+    // characters that would make it show something other than what it opens).
+    const std::optional<QString>& linkNote() const { return m_linkNote; }
     const std::optional<Changelog>& changelog() const { return m_changelog; }
-    // The history newest first; versions that compare equal keep the manifest's order.
-    Changelog changelogNewestFirst() const;
+
+    // What the screen shows of a manifest is bounded, whatever the manifest holds under the
+    // body size limit, so that drawing it stays quick and small.
+    static constexpr std::size_t kMaxHistoryShown = 50;
+    static constexpr qsizetype kMaxVersionChars = 64;
+    static constexpr qsizetype kMaxDescriptionChars = 2000;
+    static constexpr qsizetype kMaxLinkChars = 2048;
+
+    // At most kMaxHistoryShown entries of the history, newest first (versions that compare
+    // equal keep the manifest's order), versions and descriptions clipped.
+    HistoryToShow historyToShow() const;
 
     // The integer components of a version text: what follows '+' and then '-' is dropped,
     // the rest split at '.', and a component that is no 64-bit decimal integer counts as 0.
     static std::vector<std::int64_t> parseVersion(QStringView version);
     // 1 when a is newer than b, -1 when older, 0 when equal (missing components count as 0).
     static int compareVersions(QStringView a, QStringView b);
+    // The same on versions already parsed.
+    static int compareParsed(const std::vector<std::int64_t>& a, const std::vector<std::int64_t>& b);
     // The manifest member for the platform the app runs on, when it is an object.
     static std::optional<QJsonObject> findPlatformEntry(const QJsonObject& manifest);
     // That member's name: "windows" on Windows, "linux" on Linux.
@@ -69,6 +92,7 @@ private:
         QString message;
         bool isError = false;
         std::optional<QString> updateUrl;
+        std::optional<QString> linkNote;
     };
 
     void finishCheck(const zembrix::HttpResult& result);
@@ -85,6 +109,7 @@ private:
     std::optional<QString> m_statusMessage;
     bool m_statusIsError = false;
     std::optional<QString> m_updateUrl;
+    std::optional<QString> m_linkNote;
     std::optional<Changelog> m_changelog;
 
     std::function<void()> m_onChanged;

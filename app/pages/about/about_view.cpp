@@ -127,6 +127,8 @@ ui::Card* AboutView::buildUpdatesCard(QWidget* parent) {
         if (m_props.updateUrl) openUrl(*m_props.updateUrl);
     });
     statusColumn->addWidget(m_updateLink, 0, Qt::AlignLeft);
+    m_linkNote = paragraph(QString(), theme::text::kStatusLine, m_statusRow);
+    statusColumn->addWidget(m_linkNote);
     column->addWidget(m_statusRow);
     return card;
 }
@@ -135,11 +137,18 @@ ui::Card* AboutView::buildChangelogCard(QWidget* parent) {
     auto* card = new ui::Card(theme::kBoxCard, parent);
     QVBoxLayout* column = cardColumn(card);
     column->addWidget(ui::makeText(QStringLiteral("Version History"), theme::text::kCardHeading, card));
-    for (const auto& [version, description] : m_props.history) {
+    for (const auto& [version, description] : m_props.history.entries) {
         column->addSpacing(14);
         column->addWidget(ui::makeText(version, theme::text::kVersionLabel, card));
         column->addSpacing(4);
         column->addWidget(paragraph(description, theme::text::kBody, card));
+    }
+    if (const std::size_t left = m_props.history.olderNotShown; left > 0) {
+        column->addSpacing(14);
+        column->addWidget(paragraph(QStringLiteral("\u2026 and %1 older %2 not shown")
+                                        .arg(left)
+                                        .arg(left == 1 ? QStringLiteral("version") : QStringLiteral("versions")),
+                                    theme::text::kStatusLine, card));
     }
     return card;
 }
@@ -156,15 +165,15 @@ void AboutView::setProps(Props props) {
     }
     const bool showLink = m_props.statusMessage && m_props.updateUrl;
     m_updateLink->setVisible(showLink);
-    if (showLink) {
-        m_updateLink->setText(*m_props.updateUrl);
-        m_updateLink->setAccessibleName(*m_props.updateUrl);
-    }
+    if (showLink) ui::setLiteralText(m_updateLink, *m_props.updateUrl);
+    m_linkNote->setVisible(m_props.statusMessage && m_props.linkNote);
+    if (m_props.linkNote) m_linkNote->setText(*m_props.linkNote);
 
-    if (m_props.history != m_shownHistory || (m_historyCard == nullptr) != m_props.history.empty()) {
+    const bool hasHistory = !m_props.history.entries.empty();
+    if (m_props.history != m_shownHistory || (m_historyCard == nullptr) == hasHistory) {
         delete m_historyCard;
         m_historyCard = nullptr;
-        if (!m_props.history.empty()) {
+        if (hasHistory) {
             m_historyCard = buildChangelogCard(m_column->parentWidget());
             m_column->addWidget(m_historyCard);
         }

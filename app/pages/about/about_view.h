@@ -29,8 +29,10 @@ struct AboutViewProps {
     std::optional<QString> statusMessage;
     bool statusIsError = false;
     std::optional<QString> updateUrl;
-    // The version history, newest first; no card when empty.
-    Changelog history;
+    // Shown under the status line when a newer version's link is not offered.
+    std::optional<QString> linkNote;
+    // The version history as the screen lists it; no card when it has no entry.
+    HistoryToShow history;
 
     std::function<void()> onCheck;
     std::function<void(const QString&)> onOpenUrl;
@@ -52,6 +54,7 @@ public:
     QPushButton* productsLink() const { return m_productsLink; }
     QLabel* statusLine() const { return m_status; }
     QPushButton* updateLink() const { return m_updateLink; }
+    QLabel* linkNote() const { return m_linkNote; }
     // Null while there is no history.
     ui::Card* historyCard() const { return m_historyCard; }
 
@@ -69,8 +72,9 @@ private:
     QWidget* m_statusRow = nullptr;
     QLabel* m_status = nullptr;
     QPushButton* m_updateLink = nullptr;
+    QLabel* m_linkNote = nullptr;
     ui::Card* m_historyCard = nullptr;
-    Changelog m_shownHistory;
+    HistoryToShow m_shownHistory;
 };
 
 }  // namespace quib::about

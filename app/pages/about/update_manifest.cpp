@@ -4,6 +4,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
+#include <QSet>
 #include <QStringDecoder>
 #include <QVariant>
 #include <cmath>
@@ -97,6 +98,8 @@ private:
 
 // A member name token (with its quotes and escapes) as text.
 QString decodeName(QByteArrayView token) {
+    // Most names hold no escapes: their bytes between the quotes are the UTF-8 text.
+    if (!token.contains('\\')) return QString::fromUtf8(token.sliced(1, token.size() - 2));
     QByteArray wrapped = "[";
     wrapped.append(token.data(), token.size());
     wrapped.append(']');
@@ -145,9 +148,13 @@ QStringList memberNamesInOrder(QByteArrayView json, QStringView member) {
     walker.setPosition(valueStart);
     if (walker.peek() != '{') return {};
     QStringList names;
+    QSet<QString> seen;
     walker.walkObject([&](QByteArrayView name, qsizetype) {
-        const QString text = decodeName(name);
-        if (!names.contains(text)) names.append(text);
+        QString text = decodeName(name);
+        if (!seen.contains(text)) {
+            seen.insert(text);
+            names.append(std::move(text));
+        }
         walker.skipValue();
     });
     return names;

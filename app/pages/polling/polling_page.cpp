@@ -105,8 +105,12 @@ void PollingPage::exportCsv() {
     std::vector<std::int64_t> timesUs = m_state->timesUs();
     if (timesUs.empty())
         for (const std::int64_t ms : m_state->timestamps()) timesUs.push_back(ms * 1000);
-    if (const auto error = polling::writeFileAtomically(path, polling::reportCsv(timesUs, m_state->sourceLabel())))
-        QMessageBox::warning(this, QStringLiteral("Export failed"), *error);
+    if (const auto error = polling::writeFileAtomically(path, polling::reportCsv(timesUs, m_state->sourceLabel()))) {
+        // The message holds the chosen path and the system's error text: shown as they are.
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("Export failed"), *error, QMessageBox::Ok, this);
+        box.setTextFormat(Qt::PlainText);
+        box.exec();
+    }
 }
 
 }  // namespace quib
