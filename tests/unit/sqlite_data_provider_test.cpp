@@ -293,6 +293,8 @@ TEST_F(SqliteDataProviderTest, ASecondStoreWaitsForTheFirstToSetTheFileUp) {
 // A value that cannot be read (a text that is no number, or a lock another program
 // holds past the busy timeout) is left as it is by a later write of the other key.
 TEST_F(SqliteDataProviderTest, AFailedReadThenAWriteOfTheOtherKeyLeavesTheUnreadValue) {
+    static const std::string kLongText = std::string(100000, '7') + "x";
+    static const std::string kLongTextQuoted = "\"" + std::string(40, '7') + "\u2026\" of";
     const struct {
         const char* name;
         const char* storedBufferSize;
@@ -301,6 +303,8 @@ TEST_F(SqliteDataProviderTest, AFailedReadThenAWriteOfTheOtherKeyLeavesTheUnread
     } cases[] = {
         {"stored text is no number", "abc", false, "is not an integer"},
         {"lock held past the busy timeout", "1024", true, "database is locked"},
+        // Quoted in part: nothing bounds what another program stored.
+        {"a long stored text", kLongText.c_str(), false, kLongTextQuoted.c_str()},
     };
     const QString base = m_directory;
     for (const auto& c : cases) {
@@ -318,7 +322,8 @@ TEST_F(SqliteDataProviderTest, AFailedReadThenAWriteOfTheOtherKeyLeavesTheUnread
             }
             const SettingRead failed = read(*provider, kAudioBufferSizeKey);
             ASSERT_FALSE(failed.ok());
-            EXPECT_TRUE(failed.error->contains(QString::fromLatin1(c.error))) << failed.error->toStdString();
+            EXPECT_TRUE(failed.error->contains(QString::fromUtf8(c.error))) << failed.error->toStdString();
+            EXPECT_LT(failed.error->size(), 200);
             if (other) other->exec("ROLLBACK");
         }
         EXPECT_EQ(write(*provider, kAudioSampleRateKey, 22050), std::nullopt);

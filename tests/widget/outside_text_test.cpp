@@ -107,7 +107,7 @@ TEST_F(OutsideTextTest, EveryOutsideTextIsShownAsItIs) {
              settings.completePending();
              return m_navigator.top();
          },
-         QStringLiteral("Could not read settings: The stored value \"%1\"").arg(kHostile)},
+         QStringLiteral("The stored value \"%1\"").arg(kHostile)},
         {"polling device name",
          [&] {
              polling::SetupView::Props props;

@@ -8,6 +8,16 @@
 namespace quib {
 namespace {
 
+// A stored text as an error message quotes it: the first characters only, since
+// nothing bounds what another program may have stored.
+QString quotedStoredText(const QString& text) {
+    constexpr qsizetype kQuotedChars = 40;
+    if (text.size() <= kQuotedChars) return text;
+    qsizetype end = kQuotedChars;
+    if (text.at(end - 1).isHighSurrogate()) --end;
+    return text.left(end) + QStringLiteral("\u2026");
+}
+
 // Every value is stored as text; the reader names the type it wants.
 SettingValue convertStoredText(const QString& key, const QString& text, SettingType type) {
     switch (type) {
@@ -17,8 +27,8 @@ SettingValue convertStoredText(const QString& key, const QString& text, SettingT
             bool ok = false;
             const qlonglong number = text.toLongLong(&ok, 10);
             if (!ok) {
-                throw SettingsError(
-                    QStringLiteral("The stored value \"%1\" of \"%2\" is not an integer").arg(text, key));
+                throw SettingsError(QStringLiteral("The stored value \"%1\" of \"%2\" is not an integer")
+                                        .arg(quotedStoredText(text), key));
             }
             return static_cast<std::int64_t>(number);
         }
@@ -26,7 +36,8 @@ SettingValue convertStoredText(const QString& key, const QString& text, SettingT
             bool ok = false;
             const double number = text.toDouble(&ok);
             if (!ok) {
-                throw SettingsError(QStringLiteral("The stored value \"%1\" of \"%2\" is not a number").arg(text, key));
+                throw SettingsError(QStringLiteral("The stored value \"%1\" of \"%2\" is not a number")
+                                        .arg(quotedStoredText(text), key));
             }
             return number;
         }
