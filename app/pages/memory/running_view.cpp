@@ -102,6 +102,8 @@ RunningView::RunningView(Props props, QWidget* parent) : QWidget(parent) {
 
 RunningView::~RunningView() = default;
 
+void RunningView::start() { m_state->start(); }
+
 void RunningView::dispose() { m_state->dispose(); }
 
 void RunningView::render() {

@@ -42,6 +42,9 @@ public:
     // A run keeps the difficulty it started with; a new run gets a new view.
     void setProps(Props) {}
 
+    // Plays the first round: called once the view is fully shown, so that its first
+    // cell does not light under the cross-fade.
+    void start();
     // Cancels the run's timers; the view only fades out after this.
     void dispose();
 
