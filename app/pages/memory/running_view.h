@@ -13,6 +13,10 @@ namespace quib {
 struct AppServices;
 }
 
+namespace quib::ui {
+class ColumnSpacing;
+}
+
 namespace quib::memory {
 
 class MemoryGrid;
@@ -59,10 +63,16 @@ public:
     QLabel* reactionPill() const { return m_reactionPill; }
     QPushButton* finishButton() const { return m_finish; }
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void render();
+    // Fits the column to the view's size: closer spacing and a smaller grid in a short window.
+    void fitTo(QSize room);
 
     std::unique_ptr<RunningViewState> m_state;
+    ui::ColumnSpacing* m_spacing = nullptr;
     QLabel* m_difficultyPill = nullptr;
     QLabel* m_levelPill = nullptr;
     QLabel* m_sequencePill = nullptr;
