@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <functional>
 #include <memory>
@@ -56,6 +57,8 @@ struct InSight {
 struct Reached {
     QWidget* view = nullptr;
     std::vector<InSight> inSight;
+    // The whole view fits: nothing to scroll to.
+    bool wholeFits = false;
 };
 
 // The whole app in a shown window of 600 x 500 on fakes: every screen opens as from the home screen.
@@ -305,7 +308,7 @@ TEST_F(SmallestWindowTest, EveryTestScreenViewFitsWithItsControlsInSightAboveThe
              clock.advanceMillis(10'000);
              auto* view = current<precision::ResultsView>();
              EXPECT_EQ(view->cards().size(), 7u);
-             return Reached{view, buttons({{"RETRY", view->actionButton()}})};
+             return Reached{view, buttons({{"RETRY", view->actionButton()}}), true};
          }},
         {"memory setup",
          [this] {
@@ -314,7 +317,8 @@ TEST_F(SmallestWindowTest, EveryTestScreenViewFitsWithItsControlsInSightAboveThe
              // Whole because its letters are smaller here than in a wide window.
              EXPECT_LT(view->title()->font().pixelSize(), theme::text::kPollingTitle.pixelSize);
              return Reached{
-                 view, buttons({{"Hard", view->chip(memory::MemoryDifficulty::hard)}, {"START", view->startButton()}})};
+                 view, buttons({{"Hard", view->chip(memory::MemoryDifficulty::hard)}, {"START", view->startButton()}}),
+                 true};
          }},
         {"memory running",
          [this] {
@@ -330,13 +334,15 @@ TEST_F(SmallestWindowTest, EveryTestScreenViewFitsWithItsControlsInSightAboveThe
              for (int cell = 0; cell < memory::kCellCount; ++cell)
                  reached.inSight.push_back(
                      {QStringLiteral("cell %1").arg(cell), view->grid(), view->grid()->cellRect(cell).toAlignedRect()});
+             reached.wholeFits = true;
              return reached;
          }},
         {"memory results",
          [this] {
              click(startMemory()->finishButton());
              auto* view = current<memory::ResultsView>();
-             return Reached{view, buttons({{"RETRY", view->retryButton()}, {"BACK TO SETUP", view->backButton()}})};
+             return Reached{view, buttons({{"RETRY", view->retryButton()}, {"BACK TO SETUP", view->backButton()}}),
+                            true};
          }},
     };
     for (const Case& c : cases) {
@@ -350,6 +356,10 @@ TEST_F(SmallestWindowTest, EveryTestScreenViewFitsWithItsControlsInSightAboveThe
         const int footerTop = footer->mapTo(app.get(), QPoint()).y();
         expectNothingClipped(reached.view, app.get());
         for (const InSight& part : reached.inSight) expectInSight(part, app.get(), footerTop);
+        if (reached.wholeFits) {
+            for (const QAbstractScrollArea* scroll : reached.view->findChildren<QAbstractScrollArea*>())
+                EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0) << "a scroll bar to reach the rest";
+        }
     }
 }
 

@@ -22,7 +22,7 @@ class MemoryGrid final : public QWidget {
 
 public:
     static constexpr int kSide = 330;  // the grid itself, in logical pixels
-    static constexpr int kMinSide = 210;
+    static constexpr int kMinSide = 180;
     static constexpr int kGap = 10;
     static constexpr int kGlowMargin = 20;  // room around the grid for the glow
     static constexpr int kColorAnimationMs = 120;

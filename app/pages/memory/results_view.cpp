@@ -26,7 +26,7 @@ ResultsView::ResultsView(Props props, QWidget* parent) : QWidget(parent), m_prop
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
     column->setSpacing(0);
-    auto* spacing = new ui::ColumnSpacing(column, QMargins(24, 32, 24, 32), QMargins(24, 12, 24, 12), this);
+    auto* spacing = new ui::ColumnSpacing(column, QMargins(24, 32, 24, 32), QMargins(24, 8, 24, 8), this);
     spacing->followHeightOf(this);
     column->addStretch(1);
 
@@ -37,7 +37,7 @@ ResultsView::ResultsView(Props props, QWidget* parent) : QWidget(parent), m_prop
         auto* title = new ui::GradientText(QStringLiteral("RESULTS"), theme::text::kResultsTitle,
                                            theme::kResultsGradient, content);
         column->addWidget(title, 0, Qt::AlignHCenter);
-        spacing->addGap(32, 14);
+        spacing->addGap(32, 12);
 
         // Two even rows of five where the window is wide enough.
         auto* cards = new QWidget(content);
@@ -54,7 +54,7 @@ ResultsView::ResultsView(Props props, QWidget* parent) : QWidget(parent), m_prop
             m_cards.push_back(card);
         }
         column->addWidget(cards, 0, Qt::AlignHCenter);
-        spacing->addGap(36, 16);
+        spacing->addGap(36, 14);
         // Ten cards make four rows in a narrow window: in a short one they close up too.
         spacing->setOnCompact([this, cards](bool compact) {
             for (ui::StatCard* card : m_cards) card->setCompact(compact);

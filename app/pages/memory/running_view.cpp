@@ -44,7 +44,7 @@ RunningView::RunningView(Props props, QWidget* parent) : QWidget(parent) {
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
     column->setSpacing(0);
-    m_spacing = new ui::ColumnSpacing(column, QMargins(24, 24, 24, 24), QMargins(24, 12, 24, 12), this);
+    m_spacing = new ui::ColumnSpacing(column, QMargins(24, 24, 24, 24), QMargins(24, 8, 24, 8), this);
     column->addStretch(1);
 
     auto* topPills = new QWidget(content);
@@ -54,7 +54,7 @@ RunningView::RunningView(Props props, QWidget* parent) : QWidget(parent) {
     m_sequencePill = makePill(theme::white(40), topPills);
     for (QLabel* pill : {m_difficultyPill, m_levelPill, m_sequencePill}) topRow->addWidget(pill);
     column->addWidget(topPills);
-    m_spacing->addGap(18, 10);
+    m_spacing->addGap(18, 8);
 
     m_status = ui::makeText(QString(), theme::text::kHintLarge, content, Qt::AlignCenter);
     column->addWidget(m_status);
@@ -78,7 +78,7 @@ RunningView::RunningView(Props props, QWidget* parent) : QWidget(parent) {
     bottomRow->addWidget(m_clicksPill);
     bottomRow->addWidget(m_reactionPill);
     column->addWidget(bottomPills);
-    m_spacing->addGap(24, 12);
+    m_spacing->addGap(24, 10);
 
     m_finish = ui::makeFilledButton(QStringLiteral("FINISH"), QStringLiteral("flag"), theme::ctaButton(difficultyColor),
                                     content);
