@@ -18,6 +18,7 @@ QWidget* ViewSwitcher::show(const QString& key, const std::function<QWidget*()>&
 }
 
 QWidget* ViewSwitcher::replace(const QString& key, QWidget* incoming) {
+    m_shownPending = false;
     finishFade();
     m_layout->addWidget(incoming);
     m_key = key;
@@ -25,6 +26,7 @@ QWidget* ViewSwitcher::replace(const QString& key, QWidget* incoming) {
     m_current = incoming;
     m_layout->setCurrentWidget(incoming);
     incoming->raise();
+    m_shownPending = true;
 
     if (!m_outgoing || m_fade.count() <= 0 || !isVisible()) {
         finishFade();
@@ -73,6 +75,10 @@ void ViewSwitcher::finishFade() {
         m_outgoing = nullptr;
     }
     if (m_current) m_current->setGraphicsEffect(nullptr);
+    if (m_shownPending && m_current) {
+        m_shownPending = false;
+        Q_EMIT viewShown(m_current);
+    }
 }
 
 }  // namespace zembrix

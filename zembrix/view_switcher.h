@@ -51,6 +51,9 @@ public:
 Q_SIGNALS:
     // A new view took the place of the previous one (not sent for an update in place).
     void viewReplaced();
+    // The view replacing the previous one is fully shown: at the end of its fade-in, or at
+    // once when it came without one. Not sent for a view replaced again while it fades in.
+    void viewShown(QWidget* view);
 
 private:
     QWidget* replace(const QString& key, QWidget* incoming);
@@ -61,6 +64,7 @@ private:
     QPointer<QWidget> m_current;
     QPointer<QWidget> m_outgoing;
     QPointer<QVariantAnimation> m_animation;
+    bool m_shownPending = false;
 };
 
 }  // namespace zembrix

@@ -23,6 +23,12 @@ StatCard::StatCard(const QString& caption, const QString& value, QWidget* parent
     column->addWidget(m_value);
 }
 
+void StatCard::setCompact(bool compact) {
+    const int vertical = compact ? 8 : 14;
+    layout()->setContentsMargins(14, vertical, 14, vertical);
+    updateGeometry();
+}
+
 QLabel* makeBadge(const QString& text, const theme::TextStyle& textStyle, const theme::BadgeStyle& style,
                   QWidget* parent) {
     auto* badge = new QLabel(parent);

@@ -25,6 +25,8 @@ public:
 
     StatCard(const QString& caption, const QString& value, QWidget* parent = nullptr);
     QString caption() const { return m_caption->text(); }
+    // Less room above and below the text, for a short window.
+    void setCompact(bool compact);
     QLabel* value() const { return m_value; }
 
 private:

@@ -3,6 +3,8 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QResizeEvent>
+#include <algorithm>
 
 #include "app/ui/material_icon.h"
 
@@ -40,6 +42,39 @@ QLabel* makeIconLabel(const QString& icon, const QColor& color, int size, QWidge
 
 void setIcon(QLabel* label, const QString& icon, const QColor& color, int size) {
     label->setPixmap(materialIcon(icon, color).pixmap(QSize(size, size)));
+}
+
+FittedText::FittedText(const QString& text, const theme::TextStyle& style, int minPixelSize, QWidget* parent,
+                       Qt::Alignment alignment)
+    : QLabel(text, parent), m_style(style), m_minPixelSize(std::min(minPixelSize, style.pixelSize)) {
+    setTextStyle(this, style);
+    setAlignment(alignment);
+}
+
+QFont FittedText::fontAt(int pixelSize) const {
+    theme::TextStyle style = m_style;
+    // The letter spacing shrinks with the letters.
+    style.letterSpacing = m_style.letterSpacing * pixelSize / m_style.pixelSize;
+    style.pixelSize = pixelSize;
+    return theme::font(style);
+}
+
+QSize FittedText::minimumSizeHint() const {
+    const QFontMetrics metrics(fontAt(m_minPixelSize));
+    const QMargins margins = contentsMargins();
+    return {metrics.horizontalAdvance(text()) + margins.left() + margins.right(), QLabel::minimumSizeHint().height()};
+}
+
+void FittedText::fitTo(int width) {
+    const int room = width - contentsMargins().left() - contentsMargins().right();
+    int pixelSize = m_style.pixelSize;
+    while (pixelSize > m_minPixelSize && QFontMetrics(fontAt(pixelSize)).horizontalAdvance(text()) > room) --pixelSize;
+    if (font().pixelSize() != pixelSize) setFont(fontAt(pixelSize));
+}
+
+void FittedText::resizeEvent(QResizeEvent* event) {
+    QLabel::resizeEvent(event);
+    fitTo(event->size().width());
 }
 
 GradientText::GradientText(const QString& text, const theme::TextStyle& style, theme::Gradient gradient,

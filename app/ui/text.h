@@ -25,6 +25,28 @@ void setTwoToneText(QLabel* label, const QString& lead, const QColor& leadColor,
 QLabel* makeIconLabel(const QString& icon, const QColor& color, int size, QWidget* parent = nullptr);
 void setIcon(QLabel* label, const QString& icon, const QColor& color, int size);
 
+// One line of text in a style whose letters get smaller, down to minPixelSize, while the
+// label is narrower than the text: a large title in a narrow window stays whole.
+class FittedText final : public QLabel {
+    Q_OBJECT
+
+public:
+    FittedText(const QString& text, const theme::TextStyle& style, int minPixelSize, QWidget* parent = nullptr,
+               Qt::Alignment alignment = Qt::AlignCenter);
+    // As narrow as the text at its smallest size.
+    QSize minimumSizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QFont fontAt(int pixelSize) const;
+    void fitTo(int width);
+
+    theme::TextStyle m_style;
+    int m_minPixelSize;
+};
+
 // One line of text filled with a left-to-right colour gradient. A label, so that
 // assistive technology reads it as text.
 class GradientText final : public QLabel {

@@ -32,7 +32,8 @@ constexpr double kExtraGrowthDraw = 0.0;
 
 class MemoryRunTest : public ::testing::Test {
 protected:
-    void start(MemoryDifficulty difficulty, std::initializer_list<int> firstCells = {}) {
+    // A run whose view is shown at once (play), or one still waiting to be shown.
+    void start(MemoryDifficulty difficulty, std::initializer_list<int> firstCells = {}, bool play = true) {
         auto scripted = std::make_unique<ScriptedRandom>();
         random = scripted.get();
         random->setDefaultInt(0);  // cell 0 unless a test queues other cells
@@ -40,6 +41,7 @@ protected:
         run = std::make_unique<RunningViewState>(
             difficulty, [this](const MemorySummary& summary) { finished.push_back(summary); }, clock, clock,
             std::move(scripted), [this] { ++changes; });
+        if (play) run->start();
         roundStartMicros = clock.elapsedMicros();
     }
 
@@ -90,6 +92,44 @@ TEST_F(MemoryRunTest, FirstRoundHasOneCellAndNoNotificationBeforeItIsShown) {
     EXPECT_EQ(run->statusText(), QStringLiteral("Watch (1) \u2022 wait 4.0s"));
     EXPECT_EQ(run->stage(), RoundStage::watching);
     EXPECT_FALSE(run->acceptingInput());
+}
+
+TEST_F(MemoryRunTest, TheFirstRoundPlaysFromStartOnly) {
+    start(MemoryDifficulty::hard, {5}, /*play=*/false);
+    EXPECT_EQ(run->sequence(), std::vector<int>{5});
+    EXPECT_EQ(run->statusText(), QStringLiteral("Watch (1) \u2022 wait 6.5s"));
+    EXPECT_EQ(clock.activeTimerCount(), 0u);
+    clock.advanceMillis(2000);
+    EXPECT_EQ(run->litCell(), -1);
+    EXPECT_EQ(run->stage(), RoundStage::watching);
+    EXPECT_EQ(changes, 0);
+
+    run->start();
+    EXPECT_EQ(changes, 0) << "nothing shown changes until the first cell lights";
+    const std::size_t timers = run->pendingTimerCount();
+    run->start();  // a second call does nothing
+    EXPECT_EQ(run->pendingTimerCount(), timers);
+    roundStartMicros = clock.elapsedMicros();
+    at(0);
+    EXPECT_EQ(run->litCell(), 5);
+    EXPECT_EQ(changes, 1);
+    at(380);
+    EXPECT_EQ(run->litCell(), -1);
+    at(530);
+    EXPECT_EQ(run->stage(), RoundStage::waiting);
+    at(530 + 6500);
+    EXPECT_EQ(run->stage(), RoundStage::input);
+
+    // A run finished or left before it was shown never plays.
+    for (const bool finish : {true, false}) {
+        start(MemoryDifficulty::easy, {}, /*play=*/false);
+        if (finish)
+            run->finishNow();
+        else
+            run->dispose();
+        run->start();
+        EXPECT_EQ(clock.activeTimerCount(), 0u);
+    }
 }
 
 TEST_F(MemoryRunTest, MediumPlaysThreeCellsOnScheduleThenWaitsThenTakesInput) {

@@ -445,6 +445,64 @@ TEST_F(PrecisionStateTest, TheAreaSizeCarriesOverToTheNextRun) {
     EXPECT_EQ(run().circleCenter(), QPointF(916, 616));
 }
 
+TEST_F(PrecisionStateTest, AShrinkingAreaMovesTheShownCircleInsideAndItsTimingStartsOver) {
+    struct Case {
+        const char* name;
+        double u2, u3;   // where a circle of radius 60 stands in 800 x 600
+        bool painted;    // whether its first frame had been drawn before the resize
+        QSizeF area;     // the new area
+        QPointF center;  // where it stands afterwards
+        bool moved;
+    };
+    const std::vector<Case> cases = {
+        {"far corner, painted, into 400 x 300", 1.0, 1.0, true, {400, 300}, {316, 216}, true},
+        {"far corner, not yet painted", 1.0, 1.0, false, {400, 300}, {316, 216}, true},
+        {"only the bottom edge falls outside", 0.0, 1.0, true, {800, 400}, {84, 316}, true},
+        {"still wholly inside: stays", 0.0, 0.0, true, {400, 300}, {84, 84}, false},
+        {"too small for the margins: the centre", 1.0, 1.0, true, {160, 150}, {80, 75}, true},
+        {"a larger area: stays", 1.0, 1.0, true, {1000, 700}, {716, 516}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        state->setAreaSize({800, 600});
+        state->startTest();
+        spawn(1.0, c.u2, c.u3);
+        if (c.painted) clock.drawFrame();
+        const std::int64_t paintedAt = run().spawnMicros();
+        clock.advanceMillis(400);
+        const int runChangesBefore = runChanges;
+
+        state->setAreaSize(c.area);
+        ASSERT_TRUE(run().circleVisible());
+        EXPECT_NEAR(run().circleCenter().x(), c.center.x(), 1e-6);
+        EXPECT_NEAR(run().circleCenter().y(), c.center.y(), 1e-6);
+        EXPECT_DOUBLE_EQ(run().circleRadius(), 60.0);
+        EXPECT_EQ(runChanges - runChangesBefore, c.moved ? 1 : 0) << "the surface repaints only for a move";
+        if (!c.moved) {
+            EXPECT_EQ(run().spawnMicros(), paintedAt);
+            continue;
+        }
+        // Nothing counts until the circle has been painted in its new place: a press then
+        // is no result, and a movement is not its first.
+        EXPECT_EQ(run().spawnMicros(), 0);
+        run().onPointerMove();
+        run().onPointerDown(c.center);
+        EXPECT_TRUE(run().results().empty());
+        clock.advanceMillis(16);
+        clock.drawFrame();
+        EXPECT_EQ(run().spawnMicros(), 666'000);
+        clock.advanceMillis(100);
+        run().onPointerMove();
+        clock.advanceMillis(200);
+        run().onPointerDown(run().circleCenter());
+        ASSERT_EQ(run().results().size(), 1u);
+        const PrecisionResult& result = run().results()[0];
+        EXPECT_TRUE(result.isHit());
+        EXPECT_DOUBLE_EQ(result.clickReactionMs(), 300.0);
+        EXPECT_DOUBLE_EQ(result.moveReactionMs(), 100.0);
+    }
+}
+
 // ---- Results figures ----
 
 PrecisionResult pressed(double clickMs, double errorFraction, double moveMs = 0.0) {

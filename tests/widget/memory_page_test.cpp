@@ -216,6 +216,35 @@ TEST_F(MemoryPageTest, ARoundOnTheGridUpdatesPillsBadgeCursorAndColours) {
     EXPECT_GT(running->state().clickPrecisions()[0], 0.98);
 }
 
+TEST_F(MemoryPageTest, TheFirstCellLightsOnlyOnceTheRunningViewHasFadedIn) {
+    view<SetupView>()->chip(MemoryDifficulty::hard)->click();
+    view<SetupView>()->startButton()->click();
+    ASSERT_TRUE(page->views()->isFading());
+    auto* running = qobject_cast<RunningView*>(page->views()->currentView());
+    ASSERT_NE(running, nullptr);
+    // The round stands ready under the fade, but nothing lights however long the fade takes.
+    EXPECT_EQ(running->statusLine()->text(), QStringLiteral("Watch (1) \u2022 wait 6.5s"));
+    EXPECT_EQ(running->stageBadge()->text(), QStringLiteral("WATCH"));
+    clock.advanceMillis(1000);
+    EXPECT_EQ(running->state().litCell(), -1);
+    for (int cell = 0; cell < kCellCount; ++cell)
+        EXPECT_EQ(running->grid()->targetColor(cell), QColor::fromRgba(kRestingColor)) << cell;
+
+    // Hard lights it for 380 ms from the end of the fade.
+    page->views()->finishFade();
+    clock.advanceMillis(0);
+    EXPECT_EQ(running->grid()->targetColor(4), QColor::fromRgba(kLitColor));
+    clock.advanceMillis(379);
+    EXPECT_EQ(running->state().litCell(), 4);
+    clock.advanceMillis(1);
+    EXPECT_EQ(running->state().litCell(), -1);
+    // The playback starts once: another fade's end does not start it again.
+    page->views()->finishFade();
+    clock.advanceMillis(150);
+    EXPECT_EQ(running->state().stage(), RoundStage::waiting);
+    EXPECT_EQ(running->state().litCell(), -1);
+}
+
 TEST_F(MemoryPageTest, RetryAndSetupFromResultsKeepTheDifficulty) {
     view<SetupView>()->chip(MemoryDifficulty::easy)->click();
     RunningView* first = start();

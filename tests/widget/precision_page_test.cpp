@@ -193,6 +193,36 @@ TEST_F(PrecisionPageTest, TheDiscIsDrawnWherePressesLandAndInsideTheViewAboveThe
     EXPECT_TRUE(run().results()[2].isHit());
 }
 
+TEST_F(PrecisionPageTest, ATargetLeftOutsideByAShrinkingWindowMovesIntoSightAndIsTimedFromThere) {
+    start();
+    auto* running = view<RunningView>();
+    spawn(1.0, 1.0, 1.0);  // the far corner of the 1280 x 800 window's view
+    clock.advanceMillis(500);
+
+    window.resize(600, 500);
+    QCoreApplication::sendPostedEvents();
+    ASSERT_LE(running->height(), 500);
+    const double r = run().circleRadius();
+    const QPointF centre = run().circleCenter();
+    const QRectF disc(centre.x() - r, centre.y() - r, 2 * r, 2 * r);
+    EXPECT_TRUE(QRectF(running->rect()).contains(disc)) << centre.x() << ", " << centre.y();
+    EXPECT_LT(running->mapTo(&window, disc.bottomRight().toPoint()).y(), page->footer()->mapTo(&window, QPoint()).y());
+
+    // Not a result until the frame shows it in its new place; then timed from that frame.
+    pressAt(running, centre);
+    EXPECT_TRUE(run().results().empty());
+    EXPECT_TRUE(run().circleVisible());
+    clock.advanceMillis(16);
+    clock.drawFrame();
+    const QImage image = running->grab().toImage();
+    EXPECT_EQ(image.pixelColor((centre * image.devicePixelRatio()).toPoint()).rgb(), 0xFF00E676u);
+    clock.advanceMillis(300);
+    pressAt(running, centre);
+    ASSERT_EQ(run().results().size(), 1u);
+    EXPECT_TRUE(run().results()[0].isHit());
+    EXPECT_DOUBLE_EQ(run().results()[0].clickReactionMs(), 300.0);
+}
+
 TEST_F(PrecisionPageTest, MovementsOverTheViewAreTimedAndTheRunEndsInTheResults) {
     start();
     auto* running = view<RunningView>();

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QVariantAnimation>
+#include <vector>
 
 #include "zembrix/view_switcher.h"
 
@@ -66,6 +67,30 @@ TEST_F(ViewSwitcherTest, OutgoingViewDeletedMidFadeLeavesTheFadeRunning) {
     EXPECT_GT(effect->opacity(), 0.0);
     switcher.finishFade();
     EXPECT_EQ(running->graphicsEffect(), nullptr);
+}
+
+TEST_F(ViewSwitcherTest, ViewShownComesOnceTheFadeHasEndedAndNotForAViewReplacedWhileFadingIn) {
+    std::vector<QWidget*> shown;
+    QObject::connect(&switcher, &ViewSwitcher::viewShown, &switcher,
+                     [&shown](QWidget* view) { shown.push_back(view); });
+    QWidget* a = showLabel("a");  // nothing to fade from
+    EXPECT_EQ(shown, std::vector<QWidget*>{a});
+    showLabel("a");  // an update in place
+    EXPECT_EQ(shown.size(), 1u);
+
+    QWidget* b = showLabel("b");
+    EXPECT_EQ(shown.size(), 1u) << "not while fading in";
+    auto* animation = switcher.findChild<QVariantAnimation*>();
+    ASSERT_NE(animation, nullptr);
+    animation->setCurrentTime(animation->duration());  // the fade's last step ends it
+    EXPECT_EQ(shown, (std::vector<QWidget*>{a, b}));
+    switcher.finishFade();
+    EXPECT_EQ(shown.size(), 2u);
+
+    showLabel("c");
+    QWidget* d = showLabel("d");  // c never finished fading in
+    switcher.finishFade();
+    EXPECT_EQ(shown, (std::vector<QWidget*>{a, b, d}));
 }
 
 TEST_F(ViewSwitcherTest, SwitchingAgainDuringAFadeEndsTheFirstFade) {

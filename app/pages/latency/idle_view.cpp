@@ -8,6 +8,7 @@
 #include "app/ui/buttons.h"
 #include "app/ui/cards.h"
 #include "app/ui/checkable.h"
+#include "app/ui/column_spacing.h"
 #include "app/ui/scroll_area.h"
 #include "app/ui/text.h"
 
@@ -28,15 +29,16 @@ QString IdleView::rowText(Variant variant) {
 IdleView::IdleView(Props props, QWidget* parent) : QWidget(parent), m_props(std::move(props)) {
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(0);
+    auto* spacing = new ui::ColumnSpacing(column, QMargins(24, 24, 24, 24), QMargins(24, 12, 24, 12), this);
+    spacing->followHeightOf(this);
     column->addStretch(1);
 
     column->addWidget(
         new ui::GradientText(QStringLiteral("QUIB"), theme::text::kBrandTitle, theme::kBrandGradient, content), 0,
         Qt::AlignHCenter);
     column->addWidget(ui::makeText(QStringLiteral("Quibrant"), theme::text::kSubtitle, content), 0, Qt::AlignHCenter);
-    column->addSpacing(36);
+    spacing->addGap(36, 16);
 
     auto* box = new ui::Card(theme::kBoxCard, content);
     box->setMaximumWidth(kBoxMaxWidth);
@@ -59,7 +61,7 @@ IdleView::IdleView(Props props, QWidget* parent) : QWidget(parent), m_props(std:
     boxRow->addWidget(box, 100);
     boxRow->addStretch(1);
     column->addLayout(boxRow);
-    column->addSpacing(32);
+    spacing->addGap(32, 16);
 
     m_start =
         ui::makeFilledButton(QStringLiteral("START"), QStringLiteral("play_arrow"), theme::kAccentButton, content);

@@ -14,7 +14,6 @@
 namespace quib::memory {
 namespace {
 
-constexpr double kCellSide = (MemoryGrid::kSide - 2.0 * MemoryGrid::kGap) / kGridColumns;
 constexpr double kCellRadius = 14.0;
 constexpr int kGlowAlpha = 90;
 constexpr double kGlowSpread = 1.0;
@@ -48,45 +47,51 @@ void boxBlurPass(std::vector<int>& alpha, int width, int height, int radius, boo
 
 // The soft shadow of one cell as an alpha mask: the cell grown by the spread and
 // blurred (three box blurs come close to a Gaussian with the blur radius as 2 sigma).
-const QImage& glowMask() {
-    static const QImage mask = [] {
-        const int side = static_cast<int>(std::ceil(kCellSide)) + 2 * MemoryGrid::kGlowMargin;
-        QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        {
-            QPainter painter(&image);
-            painter.setRenderHint(QPainter::Antialiasing);
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(Qt::white);
-            const double inset = MemoryGrid::kGlowMargin - kGlowSpread;
-            painter.drawRoundedRect(QRectF(inset, inset, kCellSide + 2 * kGlowSpread, kCellSide + 2 * kGlowSpread),
-                                    kCellRadius + kGlowSpread, kCellRadius + kGlowSpread);
-        }
-        std::vector<int> alpha(static_cast<std::size_t>(side * side));
-        for (int y = 0; y < side; ++y)
-            for (int x = 0; x < side; ++x) alpha[static_cast<std::size_t>(y * side + x)] = qAlpha(image.pixel(x, y));
-        const int boxRadius = kGlowBlurRadius / 3;
-        for (int pass = 0; pass < 3; ++pass) {
-            boxBlurPass(alpha, side, side, boxRadius, true);
-            boxBlurPass(alpha, side, side, boxRadius, false);
-        }
-        QImage result(side, side, QImage::Format_Alpha8);
-        for (int y = 0; y < side; ++y) {
-            uchar* row = result.scanLine(y);
-            for (int x = 0; x < side; ++x) row[x] = static_cast<uchar>(alpha[static_cast<std::size_t>(y * side + x)]);
-        }
-        return result;
-    }();
-    return mask;
+QImage makeGlowMask(double cellSide) {
+    const int side = static_cast<int>(std::ceil(cellSide)) + 2 * MemoryGrid::kGlowMargin;
+    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Qt::white);
+        const double inset = MemoryGrid::kGlowMargin - kGlowSpread;
+        painter.drawRoundedRect(QRectF(inset, inset, cellSide + 2 * kGlowSpread, cellSide + 2 * kGlowSpread),
+                                kCellRadius + kGlowSpread, kCellRadius + kGlowSpread);
+    }
+    std::vector<int> alpha(static_cast<std::size_t>(side * side));
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) alpha[static_cast<std::size_t>(y * side + x)] = qAlpha(image.pixel(x, y));
+    const int boxRadius = kGlowBlurRadius / 3;
+    for (int pass = 0; pass < 3; ++pass) {
+        boxBlurPass(alpha, side, side, boxRadius, true);
+        boxBlurPass(alpha, side, side, boxRadius, false);
+    }
+    QImage result(side, side, QImage::Format_Alpha8);
+    for (int y = 0; y < side; ++y) {
+        uchar* row = result.scanLine(y);
+        for (int x = 0; x < side; ++x) row[x] = static_cast<uchar>(alpha[static_cast<std::size_t>(y * side + x)]);
+    }
+    return result;
+}
+
+// The glow mask for cells of a side, kept for the sides seen (a window is seldom resized).
+const QImage& glowMask(double cellSide) {
+    static QHash<int, QImage> masks;
+    const int key = static_cast<int>(std::lround(cellSide * 100));
+    if (const auto found = masks.constFind(key); found != masks.constEnd()) return *found;
+    if (masks.size() > 8) masks.clear();
+    return *masks.insert(key, makeGlowMask(cellSide));
 }
 
 // The glow in one colour, kept for the colours seen lately (a colour change paints a few in-between ones).
-const QImage& tintedGlow(const QColor& color) {
-    static QHash<QRgb, QImage> cache;
-    const QRgb key = color.rgb();
+const QImage& tintedGlow(const QColor& color, double cellSide) {
+    static QHash<QPair<QRgb, int>, QImage> cache;
+    const QPair<QRgb, int> key{color.rgb(), static_cast<int>(std::lround(cellSide * 100))};
     if (const auto found = cache.constFind(key); found != cache.constEnd()) return *found;
     if (cache.size() > 64) cache.clear();
-    const QImage& mask = glowMask();
+    const QImage& mask = glowMask(cellSide);
     QImage tinted(mask.size(), QImage::Format_ARGB32_Premultiplied);
     tinted.fill(theme::withAlpha(color, kGlowAlpha));
     QPainter painter(&tinted);
@@ -137,6 +142,16 @@ void MemoryGrid::setAcceptingInput(bool accepting) {
     update();
 }
 
+void MemoryGrid::setSide(int side) {
+    side = std::clamp(side, kMinSide, kSide);
+    if (side == m_side) return;
+    m_side = side;
+    setFixedSize(sizeHint());
+    update();
+}
+
+double MemoryGrid::cellSide() const { return (m_side - 2.0 * kGap) / kGridColumns; }
+
 void MemoryGrid::finishAnimations() {
     for (std::size_t cell = 0; cell < m_animations.size(); ++cell) {
         m_animations[cell]->stop();
@@ -148,7 +163,8 @@ void MemoryGrid::finishAnimations() {
 QRectF MemoryGrid::cellRect(int cell) const {
     const int column = cell % kGridColumns;
     const int row = cell / kGridColumns;
-    return {kGlowMargin + column * (kCellSide + kGap), kGlowMargin + row * (kCellSide + kGap), kCellSide, kCellSide};
+    const double side = cellSide();
+    return {kGlowMargin + column * (side + kGap), kGlowMargin + row * (side + kGap), side, side};
 }
 
 int MemoryGrid::cellAt(QPointF point) const {
@@ -190,7 +206,7 @@ void MemoryGrid::mousePressEvent(QMouseEvent* event) {
 }
 
 void MemoryGrid::paintGlow(QPainter& painter, const QRectF& cell, const QColor& color) const {
-    painter.drawImage(QPointF(cell.left() - kGlowMargin, cell.top() - kGlowMargin), tintedGlow(color));
+    painter.drawImage(QPointF(cell.left() - kGlowMargin, cell.top() - kGlowMargin), tintedGlow(color, cellSide()));
 }
 
 void MemoryGrid::paintEvent(QPaintEvent*) {

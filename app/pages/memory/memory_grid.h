@@ -16,12 +16,13 @@ namespace quib::memory {
 // run gives them, each change animated over 120 ms. A cell that is not at rest
 // glows in its own colour; while input is accepted the cells get a green outline
 // and the hand pointer. A press on a cell reports the cell, the press position
-// inside it and its size.
+// inside it and its size. The grid is kSide square, or smaller in a short window.
 class MemoryGrid final : public QWidget {
     Q_OBJECT
 
 public:
     static constexpr int kSide = 330;  // the grid itself, in logical pixels
+    static constexpr int kMinSide = 180;
     static constexpr int kGap = 10;
     static constexpr int kGlowMargin = 20;  // room around the grid for the glow
     static constexpr int kColorAnimationMs = 120;
@@ -34,6 +35,9 @@ public:
     // The colour each cell should show; a change fades in over kColorAnimationMs.
     void setCellColors(const std::array<Argb, kCellCount>& colors);
     void setAcceptingInput(bool accepting);
+    // The grid's side, between kMinSide and kSide; the widget adds the glow margin around it.
+    void setSide(int side);
+    int side() const { return m_side; }
 
     // The cell's area in widget coordinates.
     QRectF cellRect(int cell) const;
@@ -48,7 +52,7 @@ public:
     // Runs every colour animation to its end (for tests).
     void finishAnimations();
 
-    QSize sizeHint() const override { return {kSide + 2 * kGlowMargin, kSide + 2 * kGlowMargin}; }
+    QSize sizeHint() const override { return {m_side + 2 * kGlowMargin, m_side + 2 * kGlowMargin}; }
     QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
@@ -60,11 +64,13 @@ protected:
 private:
     void updateCursor(QPointF point);
     void paintGlow(QPainter& painter, const QRectF& cell, const QColor& color) const;
+    double cellSide() const;
 
     std::array<QColor, kCellCount> m_shown;
     std::array<QColor, kCellCount> m_target;
     std::array<QVariantAnimation*, kCellCount> m_animations{};
     bool m_accepting = false;
+    int m_side = kSide;
     PressCallback m_onPressed;
 };
 

@@ -34,6 +34,11 @@ MemoryPage::MemoryPage(zembrix::Navigator& navigator, const AppServices& service
     m_footer = addBodyWithFooter(*this, body, *services.frameTimings, phone ? ShortcutList{} : testScreenShortcuts(),
                                  services.platform.isSmallPhone());
 
+    // A run's playback starts once its view has faded in completely: a cell lit under
+    // the cross-fade could pass unseen.
+    connect(m_views, &zembrix::ViewSwitcher::viewShown, this, [](QWidget* view) {
+        if (auto* running = qobject_cast<memory::RunningView*>(view)) running->start();
+    });
     m_state->setOnChanged([this] { render(); });
     m_state->setLeaveScreen([this] { return goBack() == zembrix::KeyResult::handled; });
     render();

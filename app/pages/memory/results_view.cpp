@@ -8,6 +8,7 @@
 #include "app/pages/memory/result_metrics.h"
 #include "app/ui/buttons.h"
 #include "app/ui/cards.h"
+#include "app/ui/column_spacing.h"
 #include "app/ui/flow_layout.h"
 #include "app/ui/material_icon.h"
 #include "app/ui/scroll_area.h"
@@ -24,8 +25,9 @@ constexpr int kCardSpacing = 12;
 ResultsView::ResultsView(Props props, QWidget* parent) : QWidget(parent), m_props(std::move(props)) {
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(24, 32, 24, 32);
     column->setSpacing(0);
+    auto* spacing = new ui::ColumnSpacing(column, QMargins(24, 32, 24, 32), QMargins(24, 8, 24, 8), this);
+    spacing->followHeightOf(this);
     column->addStretch(1);
 
     if (m_props.summary) {
@@ -35,7 +37,7 @@ ResultsView::ResultsView(Props props, QWidget* parent) : QWidget(parent), m_prop
         auto* title = new ui::GradientText(QStringLiteral("RESULTS"), theme::text::kResultsTitle,
                                            theme::kResultsGradient, content);
         column->addWidget(title, 0, Qt::AlignHCenter);
-        column->addSpacing(32);
+        spacing->addGap(32, 12);
 
         // Two even rows of five where the window is wide enough.
         auto* cards = new QWidget(content);
@@ -52,7 +54,12 @@ ResultsView::ResultsView(Props props, QWidget* parent) : QWidget(parent), m_prop
             m_cards.push_back(card);
         }
         column->addWidget(cards, 0, Qt::AlignHCenter);
-        column->addSpacing(36);
+        spacing->addGap(36, 14);
+        // Ten cards make four rows in a narrow window: in a short one they close up too.
+        spacing->setOnCompact([this, cards](bool compact) {
+            for (ui::StatCard* card : m_cards) card->setCompact(compact);
+            cards->updateGeometry();
+        });
 
         auto* buttons = new QHBoxLayout;
         buttons->setSpacing(16);

@@ -2,12 +2,14 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 
 #include "app/pages/memory/memory_grid.h"
 #include "app/services/app_services.h"
 #include "app/ui/buttons.h"
 #include "app/ui/cards.h"
+#include "app/ui/column_spacing.h"
 #include "app/ui/flow_layout.h"
 #include "app/ui/scroll_area.h"
 #include "app/ui/text.h"
@@ -41,8 +43,8 @@ RunningView::RunningView(Props props, QWidget* parent) : QWidget(parent) {
 
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(0);
+    m_spacing = new ui::ColumnSpacing(column, QMargins(24, 24, 24, 24), QMargins(24, 8, 24, 8), this);
     column->addStretch(1);
 
     auto* topPills = new QWidget(content);
@@ -52,22 +54,22 @@ RunningView::RunningView(Props props, QWidget* parent) : QWidget(parent) {
     m_sequencePill = makePill(theme::white(40), topPills);
     for (QLabel* pill : {m_difficultyPill, m_levelPill, m_sequencePill}) topRow->addWidget(pill);
     column->addWidget(topPills);
-    column->addSpacing(18);
+    m_spacing->addGap(18, 8);
 
     m_status = ui::makeText(QString(), theme::text::kHintLarge, content, Qt::AlignCenter);
     column->addWidget(m_status);
-    column->addSpacing(12);
+    m_spacing->addGap(12, 8);
 
     m_badge = ui::makeBadge(QString(), theme::text::kSectionLabel, theme::tintedBadge(Qt::white), content);
     m_badge->setAlignment(Qt::AlignCenter);
     m_badge->setMinimumWidth(kBadgeMinWidth);
     column->addWidget(m_badge, 0, Qt::AlignHCenter);
     // The grid's glow margin adds to the space around it.
-    column->addSpacing(8);
+    m_spacing->addGap(8, 0);
 
     m_grid = new MemoryGrid(content);
     column->addWidget(m_grid, 0, Qt::AlignHCenter);
-    column->addSpacing(8);
+    m_spacing->addGap(8, 0);
 
     auto* bottomPills = new QWidget(content);
     auto* bottomRow = new ui::CenteredFlowLayout(10, bottomPills);
@@ -76,7 +78,7 @@ RunningView::RunningView(Props props, QWidget* parent) : QWidget(parent) {
     bottomRow->addWidget(m_clicksPill);
     bottomRow->addWidget(m_reactionPill);
     column->addWidget(bottomPills);
-    column->addSpacing(24);
+    m_spacing->addGap(24, 10);
 
     m_finish = ui::makeFilledButton(QStringLiteral("FINISH"), QStringLiteral("flag"), theme::ctaButton(difficultyColor),
                                     content);
@@ -101,6 +103,27 @@ RunningView::RunningView(Props props, QWidget* parent) : QWidget(parent) {
 }
 
 RunningView::~RunningView() = default;
+
+void RunningView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    fitTo(event->size());
+}
+
+void RunningView::fitTo(QSize room) {
+    // Roomy with the full grid where that fits; otherwise the compact spacing, and the grid
+    // as large as the rest leaves room for, so that the whole run is in sight.
+    const int gridNow = m_grid->side();
+    const auto heightWith = [&](bool compact, int side) {
+        return m_spacing->heightFor(room.width(), compact) - gridNow + side;
+    };
+    const bool compact = heightWith(false, MemoryGrid::kSide) > room.height();
+    const int side =
+        compact ? MemoryGrid::kSide - (heightWith(true, MemoryGrid::kSide) - room.height()) : MemoryGrid::kSide;
+    m_spacing->setCompact(compact);
+    m_grid->setSide(side);
+}
+
+void RunningView::start() { m_state->start(); }
 
 void RunningView::dispose() { m_state->dispose(); }
 

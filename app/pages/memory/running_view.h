@@ -13,6 +13,10 @@ namespace quib {
 struct AppServices;
 }
 
+namespace quib::ui {
+class ColumnSpacing;
+}
+
 namespace quib::memory {
 
 class MemoryGrid;
@@ -42,6 +46,9 @@ public:
     // A run keeps the difficulty it started with; a new run gets a new view.
     void setProps(Props) {}
 
+    // Plays the first round: called once the view is fully shown, so that its first
+    // cell does not light under the cross-fade.
+    void start();
     // Cancels the run's timers; the view only fades out after this.
     void dispose();
 
@@ -56,10 +63,16 @@ public:
     QLabel* reactionPill() const { return m_reactionPill; }
     QPushButton* finishButton() const { return m_finish; }
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void render();
+    // Fits the column to the view's size: closer spacing and a smaller grid in a short window.
+    void fitTo(QSize room);
 
     std::unique_ptr<RunningViewState> m_state;
+    ui::ColumnSpacing* m_spacing = nullptr;
     QLabel* m_difficultyPill = nullptr;
     QLabel* m_levelPill = nullptr;
     QLabel* m_sequencePill = nullptr;

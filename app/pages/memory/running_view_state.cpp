@@ -55,8 +55,14 @@ RunningViewState::RunningViewState(MemoryDifficulty difficulty, FinishCallback o
       m_random(std::move(random)),
       m_onChanged(std::move(onChanged)) {
     m_runClockStartMicros = m_clock.elapsedMicros();
-    startRound();
+    drawRound();
     m_notifying = true;
+}
+
+void RunningViewState::start() {
+    if (m_started || m_disposed || m_finished) return;
+    m_started = true;
+    schedulePlayback();
 }
 
 RunningViewState::~RunningViewState() { dispose(); }
@@ -89,7 +95,12 @@ void RunningViewState::cancelTimers() {
 
 void RunningViewState::startRound() {
     cancelTimers();
+    drawRound();
+    schedulePlayback();
+    changed();
+}
 
+void RunningViewState::drawRound() {
     m_sequence.clear();
     for (std::int64_t i = 0; i < m_progress.sequenceLength; ++i) m_sequence.push_back(m_random->nextInt(kCellCount));
 
@@ -98,11 +109,13 @@ void RunningViewState::startRound() {
     m_litCell = -1;
     m_inputIndex = 0;
     m_cellColors.clear();
-    m_roundStartMicros = runClockMicros();
     m_statusText = QStringLiteral("Watch (%1) \u2022 wait %2")
                        .arg(static_cast<qsizetype>(m_sequence.size()))
                        .arg(waitSecondsText(m_difficulty));
+}
 
+void RunningViewState::schedulePlayback() {
+    m_roundStartMicros = runClockMicros();
     std::chrono::milliseconds t{0};
     const std::chrono::milliseconds highlight{m_config.highlightMs};
     const std::chrono::milliseconds gap{m_config.gapMs};
@@ -118,7 +131,6 @@ void RunningViewState::startRound() {
     }
     schedule(t, [this] { beginWaitPhase(); });
     schedule(t + std::chrono::milliseconds(m_config.waitAfterSequenceMs), [this] { beginInputPhase(); });
-    changed();
 }
 
 void RunningViewState::lightCell(int cell, std::int64_t dueMicros) {

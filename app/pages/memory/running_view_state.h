@@ -51,18 +51,24 @@ struct CellOnset {
 // the stopwatch, scheduler and random seams. Every event that changes what is shown
 // (a playback step, a stage change, an evaluated press, a flash ending, a new round)
 // ends in exactly one onChanged call; construction does not call it, since the view
-// reads the first round right after creating the state. Destroying the state disposes it.
+// reads the first round right after creating the state. The first round's playback
+// waits for start(), so that no cell lights before the view can be seen. Destroying
+// the state disposes it.
 class RunningViewState final {
 public:
     using FinishCallback = std::function<void(const MemorySummary&)>;
 
-    // Starts the run clock and the first round (one cell).
+    // Starts the run clock and draws the first round (one cell); its playback waits for start().
     RunningViewState(MemoryDifficulty difficulty, FinishCallback onFinish, const zembrix::Stopwatch& clock,
                      zembrix::Scheduler& scheduler, std::unique_ptr<zembrix::Random> random,
                      std::function<void()> onChanged);
     ~RunningViewState();
     RunningViewState(const RunningViewState&) = delete;
     RunningViewState& operator=(const RunningViewState&) = delete;
+
+    // Plays the first round's sequence, its first cell at once; later calls do nothing.
+    void start();
+    bool isStarted() const { return m_started; }
 
     // A pointer-down on a cell: x, y from the cell's top-left corner, width and height
     // the cell's size, all in logical pixels. Ignored unless acceptingInput().
@@ -122,6 +128,8 @@ private:
     void schedule(std::chrono::milliseconds delay, std::function<void()> action);
     void cancelTimers();
     void startRound();
+    void drawRound();
+    void schedulePlayback();
     void beginWaitPhase();
     void beginInputPhase();
     void lightCell(int cell, std::int64_t dueMicros);
@@ -164,6 +172,7 @@ private:
     std::int64_t m_lastMarkMicros = 0;
 
     bool m_notifying = false;  // off while constructing
+    bool m_started = false;
     bool m_finished = false;
     bool m_disposed = false;
 };

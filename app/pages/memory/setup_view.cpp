@@ -8,6 +8,7 @@
 #include "app/ui/buttons.h"
 #include "app/ui/cards.h"
 #include "app/ui/checkable.h"
+#include "app/ui/column_spacing.h"
 #include "app/ui/scroll_area.h"
 #include "app/ui/text.h"
 
@@ -15,6 +16,8 @@ namespace quib::memory {
 namespace {
 
 constexpr int kInfoBoxWidth = 460;
+// The title's letters shrink down to this size where the window is too narrow for them.
+constexpr int kTitleMinPixelSize = 28;
 
 QColor colorOf(MemoryDifficulty difficulty) { return QColor::fromRgba(difficultyConfig(difficulty).color); }
 
@@ -23,23 +26,26 @@ QColor colorOf(MemoryDifficulty difficulty) { return QColor::fromRgba(difficulty
 SetupView::SetupView(Props props, QWidget* parent) : QWidget(parent), m_props(std::move(props)) {
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(24, 32, 24, 32);
     column->setSpacing(0);
+    auto* spacing = new ui::ColumnSpacing(column, QMargins(24, 32, 24, 32), QMargins(24, 12, 24, 12), this);
+    spacing->followHeightOf(this);
     column->addStretch(1);
 
     auto centred = [](QWidget* parent, const QString& text, const theme::TextStyle& style) {
         return ui::makeText(text, style, parent, Qt::AlignCenter);
     };
-    column->addWidget(centred(content, QStringLiteral("SIMPLE MEMORY TEST"), theme::text::kPollingTitle));
-    column->addSpacing(14);
+    m_title = new ui::FittedText(QStringLiteral("SIMPLE MEMORY TEST"), theme::text::kPollingTitle, kTitleMinPixelSize,
+                                 content);
+    column->addWidget(m_title);
+    spacing->addGap(14, 8);
     column->addWidget(centred(content, QStringLiteral("Memorize and repeat highlighted squares on a 3\u00d73 grid."),
                               theme::text::kLead));
-    column->addSpacing(6);
+    spacing->addGap(6, 4);
     column->addWidget(centred(content, QStringLiteral("Test runs until you press Finish."), theme::text::kCaption));
-    column->addSpacing(44);
+    spacing->addGap(44, 20);
 
     column->addWidget(centred(content, QStringLiteral("DIFFICULTY"), theme::text::kChipGroupLabel));
-    column->addSpacing(12);
+    spacing->addGap(12, 8);
     auto* chips = new QHBoxLayout;
     chips->setSpacing(10);
     chips->addStretch(1);
@@ -55,7 +61,7 @@ SetupView::SetupView(Props props, QWidget* parent) : QWidget(parent), m_props(st
     }
     chips->addStretch(1);
     column->addLayout(chips);
-    column->addSpacing(24);
+    spacing->addGap(24, 14);
 
     auto* box = new ui::Card(theme::kBoxCard, content);
     box->setFixedWidth(kInfoBoxWidth);
@@ -68,7 +74,7 @@ SetupView::SetupView(Props props, QWidget* parent) : QWidget(parent), m_props(st
     m_wait = centred(box, QString(), theme::text::kBodyBright);
     boxColumn->addWidget(m_wait);
     column->addWidget(box, 0, Qt::AlignHCenter);
-    column->addSpacing(32);
+    spacing->addGap(32, 16);
 
     m_start = ui::makeFilledButton(QStringLiteral("START"), QStringLiteral("play_arrow"),
                                    theme::ctaButton(colorOf(m_props.difficulty)), content);

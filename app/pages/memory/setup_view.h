@@ -36,6 +36,7 @@ public:
     void setProps(Props props);
 
     ui::ChoiceChip* chip(MemoryDifficulty difficulty) const;
+    QLabel* title() const { return m_title; }
     QLabel* descriptionLine() const { return m_description; }
     QLabel* waitLine() const { return m_wait; }
     QPushButton* startButton() const { return m_start; }
@@ -43,6 +44,7 @@ public:
 private:
     Props m_props;
     std::vector<std::pair<MemoryDifficulty, ui::ChoiceChip*>> m_chips;
+    QLabel* m_title = nullptr;
     QLabel* m_description = nullptr;
     QLabel* m_wait = nullptr;
     QPushButton* m_start = nullptr;

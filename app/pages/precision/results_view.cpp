@@ -7,6 +7,7 @@
 #include "app/pages/precision/precision_metrics.h"
 #include "app/ui/buttons.h"
 #include "app/ui/cards.h"
+#include "app/ui/column_spacing.h"
 #include "app/ui/flow_layout.h"
 #include "app/ui/scroll_area.h"
 #include "app/ui/text.h"
@@ -33,13 +34,14 @@ const theme::TextStyle& valueStyle(MetricTone tone) {
 ResultsView::ResultsView(Props props, QWidget* parent) : QWidget(parent), m_props(std::move(props)) {
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(24, 32, 24, 32);
     column->setSpacing(0);
+    auto* spacing = new ui::ColumnSpacing(column, QMargins(24, 32, 24, 32), QMargins(24, 12, 24, 12), this);
+    spacing->followHeightOf(this);
     column->addStretch(1);
     if (m_props.results.empty())
         buildNoData(content, column);
     else
-        buildCards(content, column);
+        buildCards(content, column, *spacing);
     column->addStretch(1);
     fillWithVerticalScrollArea(*this, content);
 }
@@ -49,11 +51,11 @@ void ResultsView::setProps(Props props) {
     m_props.onBack = std::move(props.onBack);
 }
 
-void ResultsView::buildCards(QWidget* content, QVBoxLayout* column) {
+void ResultsView::buildCards(QWidget* content, QVBoxLayout* column, ui::ColumnSpacing& spacing) {
     column->addWidget(
         new ui::GradientText(QStringLiteral("RESULTS"), theme::text::kResultsTitle, theme::kResultsGradient, content),
         0, Qt::AlignHCenter);
-    column->addSpacing(36);
+    spacing.addGap(36, 14);
 
     auto* cards = new QWidget(content);
     auto* flow = new ui::CenteredFlowLayout(12, cards);
@@ -65,7 +67,7 @@ void ResultsView::buildCards(QWidget* content, QVBoxLayout* column) {
         m_cards.push_back(card);
     }
     column->addWidget(cards);
-    column->addSpacing(40);
+    spacing.addGap(40, 16);
 
     m_action =
         ui::makeFilledButton(QStringLiteral("RETRY"), QStringLiteral("refresh"), theme::kPrecisionButton, content);

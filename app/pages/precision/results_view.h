@@ -10,8 +10,9 @@ class QPushButton;
 class QVBoxLayout;
 
 namespace quib::ui {
+class ColumnSpacing;
 class StatCard;
-}
+}  // namespace quib::ui
 
 namespace quib::precision {
 
@@ -44,7 +45,7 @@ public:
     QPushButton* actionButton() const { return m_action; }
 
 private:
-    void buildCards(QWidget* content, QVBoxLayout* column);
+    void buildCards(QWidget* content, QVBoxLayout* column, ui::ColumnSpacing& spacing);
     void buildNoData(QWidget* content, QVBoxLayout* column);
 
     Props m_props;

@@ -1,5 +1,7 @@
 #include "app/pages/precision/running_view_state.h"
 
+#include <QRectF>
+#include <algorithm>
 #include <chrono>
 
 namespace quib::precision {
@@ -35,6 +37,38 @@ void RunningViewState::dispose() {
     m_aliveToken.reset();
 }
 
+QSizeF RunningViewState::placementArea() const {
+    return m_areaSize.width() <= 0.0 || m_areaSize.height() <= 0.0 ? kFallbackAreaSize : m_areaSize;
+}
+
+void RunningViewState::setAreaSize(QSizeF size) {
+    m_areaSize = size;
+    if (m_disposed || !m_circleVisible) return;
+    const QSizeF area = placementArea();
+    const double r = m_circleRadius;
+    const QRectF disc(m_circleCenter.x() - r, m_circleCenter.y() - r, 2 * r, 2 * r);
+    if (QRectF(0.0, m_config.topInset, area.width(), area.height() - m_config.topInset).contains(disc)) return;
+
+    // The window shrank past the circle: it moves to the nearest place inside the margins
+    // (the centre when it fits there no longer), keeping its size. Where it was, the user
+    // could not see it or press it, so its timing starts over as for a new circle: the
+    // shown-time is stamped again after the frame that paints it in its new place, and a
+    // movement or press before then belongs to no target.
+    const double minX = r + kSpawnMargin;
+    const double maxX = area.width() - kSpawnMargin - r;
+    const double minY = m_config.topInset + r + kSpawnMargin;
+    const double maxY = area.height() - kSpawnMargin - r;
+    if (maxX < minX || maxY < minY)
+        m_circleCenter = QPointF(area.width() / 2.0, area.height() / 2.0);
+    else
+        m_circleCenter =
+            QPointF(std::clamp(m_circleCenter.x(), minX, maxX), std::clamp(m_circleCenter.y(), minY, maxY));
+    m_spawnMicros = 0;
+    m_firstMoveMicros = 0;
+    stampSpawnAfterNextFrame();
+    changed();
+}
+
 void RunningViewState::onPointerMove() { recordFirstMove(); }
 
 void RunningViewState::recordFirstMove() {
@@ -66,7 +100,7 @@ void RunningViewState::scheduleNextCircle() {
 
 void RunningViewState::spawnCircle() {
     if (m_disposed) return;
-    const QSizeF area = m_areaSize.width() <= 0.0 || m_areaSize.height() <= 0.0 ? kFallbackAreaSize : m_areaSize;
+    const QSizeF area = placementArea();
     const double radius = kMinRadius + kRadiusSpread * m_random.nextDouble();
     const double minX = radius + kSpawnMargin;
     const double maxX = area.width() - kSpawnMargin - radius;
@@ -83,13 +117,16 @@ void RunningViewState::spawnCircle() {
     m_spawnMicros = 0;
     m_firstMoveMicros = 0;
     m_circleVisible = true;
-    // The circle counts as shown once the frame that paints it has been drawn.
+    stampSpawnAfterNextFrame();
+    changed();
+}
+
+void RunningViewState::stampSpawnAfterNextFrame() {
     std::weak_ptr<int> alive = m_aliveToken;
     m_scheduler.afterNextFrame([this, alive] {
         if (alive.expired() || !m_circleVisible || m_spawnMicros != 0) return;
         m_spawnMicros = elapsedMicros();
     });
-    changed();
 }
 
 void RunningViewState::endTest() {

@@ -46,8 +46,9 @@ public:
 
     // Starts the run clock and the end timer, then waits out the first pause.
     void start();
-    // The size of the area targets are placed in, read when each circle is placed.
-    void setAreaSize(QSizeF size) { m_areaSize = size; }
+    // The size of the area targets are placed in, read when each circle is placed. A circle
+    // shown now that no longer lies wholly inside the area moves into it and counts as new.
+    void setAreaSize(QSizeF size);
     // Any pointer movement over the view, with or without a button held; only its moment matters.
     void onPointerMove();
     // Any press in the view, with any button.
@@ -70,6 +71,10 @@ private:
     void recordFirstMove();
     void scheduleNextCircle();
     void spawnCircle();
+    // The area to place circles in: the fallback size until the view reports one.
+    QSizeF placementArea() const;
+    // Counts the circle as shown once the frame that paints it has been drawn.
+    void stampSpawnAfterNextFrame();
     void endTest();
     void changed();
 
