@@ -5,7 +5,7 @@ quib's tree (AT-SPI), as a screen reader does, and checks that quib survives it.
 The window is at its smallest size (600 x 500), where the views' scroll areas show a
 scroll bar: a scroll area's accessible children are its viewport and its shown scroll
 bars, so their number drops whenever a view is hidden at the end of a cross-fade or a
-screen leaves the top of the stack. The client walks the tree without pause while the
+screen leaves the top of the stack. The client walks the tree over and over while the
 views change under it, and before each walk it asks every node of its previous walk
 for the last child that node had then, as a screen reader with a stale cached tree
 does. On each test screen START (through its accessible action) and S alternate; the
@@ -132,9 +132,9 @@ def switch_test_screen(quib, walker, card, running_text, rounds):
     walker.until(setup_alone, "the setup view of " + card)
     walker.switched()
     quib.focus()
-    for round in range(rounds):
+    for index in range(rounds):
         quib.press("START")
-        walker.until(running_alone if round % 2 else running_in, "the running view of " + card)
+        walker.until(running_alone if index % 2 else running_in, "the running view of " + card)
         walker.switched()
         key("s")
         walker.until(setup_alone, "the setup view of %s again" % card)
