@@ -5,11 +5,15 @@
 #include <QSysInfo>
 
 #include "zembrix/engine_window.h"
+#include "zembrix/scroll_area_accessibility.h"
 #include "zembrix/window_manager.h"
 
 namespace zembrix {
 
-Engine::Engine(EngineWindow& window) : m_window(window), m_windowManager(std::make_unique<QtWindowManager>(window)) {}
+Engine::Engine(EngineWindow& window) : m_window(window), m_windowManager(std::make_unique<QtWindowManager>(window)) {
+    // Before any screen exists, so that every scroll area gets the checked interface.
+    installScrollAreaAccessibility();
+}
 
 Engine::~Engine() = default;
 
