@@ -17,6 +17,10 @@ bash scripts/setup.sh
 launcher=()
 if command -v ccache >/dev/null; then
   launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  # Cache entries that do not depend on where the checkout lies, so that a fresh clone
+  # elsewhere reuses what an earlier build compiled (debug info may then name the other
+  # build's directory).
+  export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=true
 fi
 
 failed=()
