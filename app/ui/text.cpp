@@ -46,7 +46,9 @@ void setIcon(QLabel* label, const QString& icon, const QColor& color, int size) 
 
 FittedText::FittedText(const QString& text, const theme::TextStyle& style, int minPixelSize, QWidget* parent,
                        Qt::Alignment alignment)
-    : QLabel(text, parent), m_style(style), m_minPixelSize(std::min(minPixelSize, style.pixelSize)) {
+    : QLabel(parent), m_style(style), m_minPixelSize(std::min(minPixelSize, style.pixelSize)) {
+    setTextFormat(Qt::PlainText);
+    setText(text);
     setTextStyle(this, style);
     setAlignment(alignment);
 }

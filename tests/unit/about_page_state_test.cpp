@@ -11,10 +11,10 @@
 #include <memory>
 
 #include "app/pages/about/update_manifest.h"
-#include "app/ui/clipped_text.h"
 #include "tests/support/fake_http_client.h"
 #include "tests/support/fake_url_launcher.h"
 #include "tests/support/qstring_printer.h"
+#include "zembrix/clipped_text.h"
 #include "zembrix/platform_services.h"
 
 namespace quib::about {
@@ -275,11 +275,11 @@ TEST_F(AboutStateTest, TheListedHistoryKeepsTheNewestEntriesAndClipsLongTexts) {
 }
 
 TEST(ClippedText, CutsAfterTheLimitAndSaysHowMuchWasCut) {
-    EXPECT_EQ(ui::clippedText(QStringLiteral("abc"), 3), QStringLiteral("abc"));
-    EXPECT_EQ(ui::clippedText(QStringLiteral("abcd"), 3), QStringLiteral("abc\u2026 (1 more character)"));
-    EXPECT_EQ(ui::clippedText(QString(10, u'a'), 2), QStringLiteral("aa\u2026 (8 more characters)"));
+    EXPECT_EQ(zembrix::clippedText(QStringLiteral("abc"), 3), QStringLiteral("abc"));
+    EXPECT_EQ(zembrix::clippedText(QStringLiteral("abcd"), 3), QStringLiteral("abc\u2026 (1 more character)"));
+    EXPECT_EQ(zembrix::clippedText(QString(10, u'a'), 2), QStringLiteral("aa\u2026 (8 more characters)"));
     // A character outside the BMP is kept whole or cut whole.
-    EXPECT_EQ(ui::clippedText(QStringLiteral("a\U0001F600b"), 2), QStringLiteral("a\u2026 (3 more characters)"));
+    EXPECT_EQ(zembrix::clippedText(QStringLiteral("a\U0001F600b"), 2), QStringLiteral("a\u2026 (3 more characters)"));
 }
 
 TEST_F(AboutStateTest, ANewerVersionsLinkIsOfferedOnlyWhenItOpensWhatItShows) {

@@ -294,7 +294,7 @@ TEST_F(SqliteDataProviderTest, ASecondStoreWaitsForTheFirstToSetTheFileUp) {
 // holds past the busy timeout) is left as it is by a later write of the other key.
 TEST_F(SqliteDataProviderTest, AFailedReadThenAWriteOfTheOtherKeyLeavesTheUnreadValue) {
     static const std::string kLongText = std::string(100000, '7') + "x";
-    static const std::string kLongTextQuoted = "\"" + std::string(40, '7') + "\u2026\" of";
+    static const std::string kLongTextQuoted = "\"" + std::string(40, '7') + "\u2026 (99961 more characters)\" of";
     const struct {
         const char* name;
         const char* storedBufferSize;

@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "app/pages/about/update_manifest.h"
-#include "app/ui/clipped_text.h"
 #include "quib_build_settings.h"
+#include "zembrix/clipped_text.h"
 #include "zembrix/platform_services.h"
 
 namespace quib::about {
@@ -123,7 +123,7 @@ AboutPageState::Outcome AboutPageState::evaluate(const zembrix::HttpResult& resu
 
     if (compareVersions(remote, m_ownVersion) > 0) {
         Outcome newer{QStringLiteral("New version available: %1 (current: %2).")
-                          .arg(ui::clippedText(remote, kMaxVersionChars), m_ownVersion),
+                          .arg(zembrix::clippedText(remote, kMaxVersionChars), m_ownVersion),
                       false, std::nullopt, std::nullopt};
         const QJsonValue urlValue = entry->value(QStringLiteral("url"));
         if (!urlValue.isUndefined() && !urlValue.isNull()) {
@@ -178,8 +178,8 @@ HistoryToShow AboutPageState::historyToShow() const {
     history.entries.reserve(shown);
     for (std::size_t i = 0; i < shown; ++i) {
         const auto& [version, description] = all[order[i]];
-        history.entries.emplace_back(ui::clippedText(version, kMaxVersionChars),
-                                     ui::clippedText(description, kMaxDescriptionChars));
+        history.entries.emplace_back(zembrix::clippedText(version, kMaxVersionChars),
+                                     zembrix::clippedText(description, kMaxDescriptionChars));
     }
     return history;
 }

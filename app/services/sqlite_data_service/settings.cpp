@@ -4,19 +4,13 @@
 
 #include "app/services/sqlite_data_service/base.h"
 #include "app/services/sqlite_data_service/settings_error.h"
+#include "zembrix/clipped_text.h"
 
 namespace quib {
 namespace {
 
-// A stored text as an error message quotes it: the first characters only, since
-// nothing bounds what another program may have stored.
-QString quotedStoredText(const QString& text) {
-    constexpr qsizetype kQuotedChars = 40;
-    if (text.size() <= kQuotedChars) return text;
-    qsizetype end = kQuotedChars;
-    if (text.at(end - 1).isHighSurrogate()) --end;
-    return text.left(end) + QStringLiteral("\u2026");
-}
+// An error quotes a stored text in part: nothing bounds what another program stored.
+constexpr qsizetype kQuotedChars = 40;
 
 // Every value is stored as text; the reader names the type it wants.
 SettingValue convertStoredText(const QString& key, const QString& text, SettingType type) {
@@ -28,7 +22,7 @@ SettingValue convertStoredText(const QString& key, const QString& text, SettingT
             const qlonglong number = text.toLongLong(&ok, 10);
             if (!ok) {
                 throw SettingsError(QStringLiteral("The stored value \"%1\" of \"%2\" is not an integer")
-                                        .arg(quotedStoredText(text), key));
+                                        .arg(zembrix::clippedText(text, kQuotedChars), key));
             }
             return static_cast<std::int64_t>(number);
         }
@@ -37,7 +31,7 @@ SettingValue convertStoredText(const QString& key, const QString& text, SettingT
             const double number = text.toDouble(&ok);
             if (!ok) {
                 throw SettingsError(QStringLiteral("The stored value \"%1\" of \"%2\" is not a number")
-                                        .arg(quotedStoredText(text), key));
+                                        .arg(zembrix::clippedText(text, kQuotedChars), key));
             }
             return number;
         }

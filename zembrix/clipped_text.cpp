@@ -1,6 +1,6 @@
-#include "app/ui/clipped_text.h"
+#include "zembrix/clipped_text.h"
 
-namespace quib::ui {
+namespace zembrix {
 
 QString clippedText(const QString& text, qsizetype maxChars) {
     if (text.size() <= maxChars) return text;
@@ -12,4 +12,4 @@ QString clippedText(const QString& text, qsizetype maxChars) {
                .arg(QString::number(cut), cut == 1 ? QStringLiteral("character") : QStringLiteral("characters"));
 }
 
-}  // namespace quib::ui
+}  // namespace zembrix
