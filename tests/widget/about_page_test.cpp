@@ -11,13 +11,13 @@
 #include <QTest>
 
 #include "app/pages/about/about_view.h"
-#include "app/pages/interim/interim_page.h"
 #include "app/ui/busy_indicator.h"
 #include "app/ui/buttons.h"
 #include "app/ui/cards.h"
 #include "tests/support/fake_app_services.h"
 #include "tests/support/fake_http_client.h"
 #include "tests/support/fake_url_launcher.h"
+#include "tests/support/screen_harness.h"
 #include "zembrix/navigator.h"
 #include "zembrix/view_switcher.h"
 
@@ -49,9 +49,8 @@ protected:
         m_services = appServices();
         m_services.maker = MakerLinks{QStringLiteral("zarvo.example.com"), QStringLiteral("feedback@zarvo.example.com"),
                                       QUrl(QStringLiteral("https://zarvo.example.com/apps/quib/quib_versions.json"))};
-        m_navigator.addRoute(QStringLiteral("/"), [this](zembrix::Navigator& nav) {
-            return new InterimPage(nav, m_services, QStringLiteral("Home"), backOnlyShortcuts());
-        });
+        m_navigator.addRoute(QStringLiteral("/"),
+                             [](zembrix::Navigator& nav) { return new testing::PlaceholderScreen(nav); });
         m_navigator.addRoute(QStringLiteral("/about"),
                              [this](zembrix::Navigator& nav) { return new AboutPage(nav, m_services); });
         m_navigator.resize(1000, 900);

@@ -1,10 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
-#include <QVBoxLayout>
 
 #include "app/pages/latency/idle_view.h"
 #include "app/pages/latency/interstitial_view.h"
@@ -16,8 +14,8 @@
 #include "app/ui/checkable.h"
 #include "app/ui/text.h"
 #include "app/ui/theme.h"
-#include "tests/support/fake_app_services.h"
 #include "tests/support/fake_settings_store.h"
+#include "tests/support/screen_harness.h"
 #include "zembrix/navigator.h"
 #include "zembrix/testing/fake_audio_engine.h"
 #include "zembrix/testing/fake_clock.h"
@@ -29,44 +27,26 @@ namespace {
 
 using zembrix::testing::FakeClock;
 
-class PlaceholderScreen final : public zembrix::Screen {
-public:
-    using Screen::Screen;
-};
-
 // The latency screen on top of a home placeholder, in a shown 1280 x 800 window,
 // driven by the fake clock.
-class LatencyPageTest : public ::testing::Test, protected testing::FakeAppServices {
+class LatencyPageTest : public ::testing::Test, protected testing::ScreenHarness {
 protected:
     void SetUp() override {
         audio.setImmediate(true);
         settings.setImmediate(true);
-        services = appServices();
         services.makeRandom = [] {
             auto random = std::make_unique<zembrix::testing::ScriptedRandom>();
             random->setDefaultInt(0);  // every fore-period lasts 800 ms
             return random;
         };
-
-        window.resize(1280, 800);
-        auto* layout = new QVBoxLayout(&window);
-        layout->setContentsMargins(0, 0, 0, 0);
-        navigator = new zembrix::Navigator(&window);
-        layout->addWidget(navigator);
-        navigator->addRoute(QStringLiteral("/"), [](zembrix::Navigator& nav) { return new PlaceholderScreen(nav); });
-        navigator->addRoute(QStringLiteral("/latency"),
-                            [this](zembrix::Navigator& nav) { return new LatencyPage(nav, services); });
-        navigator->push(QStringLiteral("/"));
-        navigator->push(QStringLiteral("/latency"));
-        window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-        page = static_cast<LatencyPage*>(navigator->top());
+        page = openScreen<LatencyPage>(QStringLiteral("/latency"),
+                                       [this](zembrix::Navigator& nav) { return new LatencyPage(nav, services); });
+        ASSERT_NE(page, nullptr);
     }
 
     template <typename View>
     View* view() {
-        page->switcher()->finishFade();
-        return qobject_cast<View*>(page->switcher()->currentView());
+        return testing::currentView<View>(page);
     }
 
     LatencyPageState& state() { return page->state(); }
@@ -90,22 +70,10 @@ protected:
         clock.advanceMillis(600);
     }
 
-    // A press (QWindow route, as the platform delivers it) at the centre of a widget.
     void pressOn(QWidget* widget, Qt::MouseButton button = Qt::LeftButton) {
-        const QPoint at = widget->mapTo(&window, widget->rect().center());
-        QTest::mousePress(window.windowHandle(), button, Qt::NoModifier, at);
-        QTest::mouseRelease(window.windowHandle(), button, Qt::NoModifier, at);
+        testing::pressThroughWindow(widget, {}, button);
     }
 
-    bool sendKey(int key, bool autoRepeat = false) {
-        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier, QString(), autoRepeat);
-        QCoreApplication::sendEvent(page, &event);
-        return event.isAccepted();
-    }
-
-    AppServices services;
-    QWidget window;
-    zembrix::Navigator* navigator = nullptr;
     LatencyPage* page = nullptr;
 };
 

@@ -1,11 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
-#include <QVBoxLayout>
 
 #include "app/pages/memory/memory_grid.h"
 #include "app/pages/memory/memory_page.h"
@@ -15,8 +13,8 @@
 #include "app/ui/app_footer.h"
 #include "app/ui/cards.h"
 #include "app/ui/checkable.h"
-#include "tests/support/fake_app_services.h"
 #include "tests/support/qstring_printer.h"
+#include "tests/support/screen_harness.h"
 #include "zembrix/navigator.h"
 #include "zembrix/screen.h"
 #include "zembrix/testing/scripted_random.h"
@@ -25,59 +23,27 @@
 namespace quib::memory {
 namespace {
 
-class PlaceholderScreen final : public zembrix::Screen {
-public:
-    using Screen::Screen;
-};
-
-// The texts of the visible labels (a two-tone one by its plain accessible name) and buttons.
-QStringList visibleTexts(const QWidget* root) {
-    QStringList texts;
-    for (const QLabel* label : root->findChildren<QLabel*>()) {
-        const QString text = label->accessibleName().isEmpty() ? label->text() : label->accessibleName();
-        if (label->isVisibleTo(root) && !text.isEmpty()) texts << text;
-    }
-    for (const QPushButton* button : root->findChildren<QPushButton*>())
-        if (button->isVisibleTo(root)) texts << button->text();
-    return texts;
-}
+using testing::PlaceholderScreen;
+using testing::visibleTexts;
 
 // The memory screen on top of a placeholder home, in a shown 1280 x 800 window, on
 // the fake clock. Every sequence lights cell 4 (the centre) unless a test says otherwise.
-class MemoryPageTest : public ::testing::Test, protected testing::FakeAppServices {
+class MemoryPageTest : public ::testing::Test, protected testing::ScreenHarness {
 protected:
     void SetUp() override {
-        services = appServices();
         services.makeRandom = [] {
             auto random = std::make_unique<zembrix::testing::ScriptedRandom>();
             random->setDefaultInt(4);
             return random;
         };
-        window.resize(1280, 800);
-        auto* layout = new QVBoxLayout(&window);
-        layout->setContentsMargins(0, 0, 0, 0);
-        navigator = new zembrix::Navigator(&window);
-        layout->addWidget(navigator);
-        navigator->addRoute(QStringLiteral("/"), [](zembrix::Navigator& nav) { return new PlaceholderScreen(nav); });
-        navigator->addRoute(QStringLiteral("/memory"),
-                            [this](zembrix::Navigator& nav) { return new MemoryPage(nav, services); });
-        navigator->push(QStringLiteral("/"));
-        navigator->push(QStringLiteral("/memory"));
-        window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-        page = static_cast<MemoryPage*>(navigator->top());
+        page = openScreen<MemoryPage>(QStringLiteral("/memory"),
+                                      [this](zembrix::Navigator& nav) { return new MemoryPage(nav, services); });
+        ASSERT_NE(page, nullptr);
     }
 
     template <typename View>
     View* view() {
-        page->views()->finishFade();
-        return qobject_cast<View*>(page->views()->currentView());
-    }
-
-    bool sendKey(int key) {
-        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
-        QCoreApplication::sendEvent(page, &event);
-        return event.isAccepted();
+        return testing::currentView<View>(page);
     }
 
     RunningView* start() {
@@ -93,9 +59,6 @@ protected:
         QTest::mouseRelease(grid, Qt::LeftButton, Qt::NoModifier, at);
     }
 
-    AppServices services;
-    QWidget window;
-    zembrix::Navigator* navigator = nullptr;
     MemoryPage* page = nullptr;
 };
 

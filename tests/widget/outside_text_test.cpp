@@ -12,13 +12,13 @@
 
 #include "app/pages/about/about_page.h"
 #include "app/pages/about/about_view.h"
-#include "app/pages/interim/interim_page.h"
 #include "app/pages/latency/running_view.h"
 #include "app/pages/polling/setup_view.h"
 #include "app/pages/settings/settings_page.h"
 #include "app/ui/buttons.h"
 #include "tests/support/fake_app_services.h"
 #include "tests/support/qstring_printer.h"
+#include "tests/support/screen_harness.h"
 #include "zembrix/navigator.h"
 #include "zembrix/view_switcher.h"
 
@@ -54,9 +54,8 @@ class OutsideTextTest : public ::testing::Test, protected testing::FakeAppServic
 protected:
     OutsideTextTest() {
         m_services = appServices();
-        m_navigator.addRoute(QStringLiteral("/"), [this](zembrix::Navigator& nav) {
-            return new InterimPage(nav, m_services, QStringLiteral("Home"), backOnlyShortcuts());
-        });
+        m_navigator.addRoute(QStringLiteral("/"),
+                             [](zembrix::Navigator& nav) { return new testing::PlaceholderScreen(nav); });
         m_navigator.addRoute(QStringLiteral("/about"),
                              [this](zembrix::Navigator& nav) { return new AboutPage(nav, m_services); });
         m_navigator.addRoute(QStringLiteral("/settings"),

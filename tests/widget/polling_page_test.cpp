@@ -21,6 +21,7 @@
 #include "tests/support/fake_app_services.h"
 #include "tests/support/fake_raw_mouse_platform.h"
 #include "tests/support/qstring_printer.h"
+#include "tests/support/screen_harness.h"
 #include "zembrix/navigator.h"
 #include "zembrix/testing/fake_clock.h"
 #include "zembrix/testing/scripted_random.h"
@@ -37,15 +38,7 @@ using zembrix::EncodableMap;
 using zembrix::MethodResponse;
 using namespace std::string_literals;
 
-// The texts of the visible labels and buttons inside a widget.
-QStringList visibleTexts(const QWidget* root) {
-    QStringList texts;
-    for (const QLabel* label : root->findChildren<QLabel*>())
-        if (label->isVisibleTo(root) && !label->text().isEmpty()) texts << label->text();
-    for (const QPushButton* button : root->findChildren<QPushButton*>())
-        if (button->isVisibleTo(root)) texts << button->text();
-    return texts;
-}
+using testing::visibleTexts;
 
 class PollingPageTest : public ::testing::Test, protected testing::FakeAppServices {
 protected:

@@ -1,11 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
-#include <QVBoxLayout>
 #include <cmath>
 #include <set>
 
@@ -17,8 +15,8 @@
 #include "app/ui/cards.h"
 #include "app/ui/checkable.h"
 #include "app/ui/theme.h"
-#include "tests/support/fake_app_services.h"
 #include "tests/support/qstring_printer.h"
+#include "tests/support/screen_harness.h"
 #include "zembrix/navigator.h"
 #include "zembrix/testing/fake_clock.h"
 #include "zembrix/testing/scripted_random.h"
@@ -29,58 +27,33 @@ namespace {
 
 using zembrix::testing::ScriptedRandom;
 
-class PlaceholderScreen final : public zembrix::Screen {
-public:
-    using Screen::Screen;
-};
-
 QStringList strings(std::initializer_list<const char*> texts) {
     QStringList list;
     for (const char* text : texts) list << QString::fromUtf8(text);
     return list;
 }
 
-// The texts of the visible labels and buttons inside a widget, in layout order.
-QStringList visibleTexts(const QWidget* root) {
-    QStringList texts;
-    for (const QLabel* label : root->findChildren<QLabel*>())
-        if (label->isVisibleTo(root) && !label->text().isEmpty()) texts << label->text();
-    for (const QPushButton* button : root->findChildren<QPushButton*>())
-        if (button->isVisibleTo(root)) texts << button->text();
-    return texts;
-}
+using testing::visibleTexts;
 
 // The precision screen on top of a home placeholder, in a shown 1280 x 800 window,
 // driven by the fake clock and a scripted generator.
-class PrecisionPageTest : public ::testing::Test, protected testing::FakeAppServices {
+class PrecisionPageTest : public ::testing::Test, protected testing::ScreenHarness {
 protected:
     void SetUp() override {
-        services = appServices();
         services.makeRandom = [this] {
             auto scripted = std::make_unique<ScriptedRandom>();
             scripted->setDefaultInt(0);  // pauses of 250 ms
             random = scripted.get();
             return scripted;
         };
-        window.resize(1280, 800);
-        auto* layout = new QVBoxLayout(&window);
-        layout->setContentsMargins(0, 0, 0, 0);
-        navigator = new zembrix::Navigator(&window);
-        layout->addWidget(navigator);
-        navigator->addRoute(QStringLiteral("/"), [](zembrix::Navigator& nav) { return new PlaceholderScreen(nav); });
-        navigator->addRoute(QStringLiteral("/precision"),
-                            [this](zembrix::Navigator& nav) { return new PrecisionPage(nav, services); });
-        navigator->push(QStringLiteral("/"));
-        navigator->push(QStringLiteral("/precision"));
-        window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-        page = static_cast<PrecisionPage*>(navigator->top());
+        page = openScreen<PrecisionPage>(QStringLiteral("/precision"),
+                                         [this](zembrix::Navigator& nav) { return new PrecisionPage(nav, services); });
+        ASSERT_NE(page, nullptr);
     }
 
     template <typename View>
     View* view() {
-        page->views()->finishFade();
-        return qobject_cast<View*>(page->views()->currentView());
+        return testing::currentView<View>(page);
     }
 
     const RunningViewState& run() {
@@ -88,18 +61,8 @@ protected:
         return *page->state().run();
     }
 
-    bool sendKey(int key, bool autoRepeat = false) {
-        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier, QString(), autoRepeat);
-        QCoreApplication::sendEvent(page, &event);
-        return event.isAccepted();
-    }
-
     // A press through the window (as the platform delivers it) at a point of a widget.
-    void pressAt(QWidget* widget, QPointF at) {
-        const QPoint inWindow = widget->mapTo(&window, at.toPoint());
-        QTest::mousePress(window.windowHandle(), Qt::LeftButton, Qt::NoModifier, inWindow);
-        QTest::mouseRelease(window.windowHandle(), Qt::LeftButton, Qt::NoModifier, inWindow);
-    }
+    static void pressAt(QWidget* widget, QPointF at) { testing::pressThroughWindow(widget, at.toPoint()); }
 
     // Waits out the pause and places a circle at the given fractions of the spawn area;
     // drawn is whether the frame showing it has ended.
@@ -120,10 +83,7 @@ protected:
         button->click();
     }
 
-    AppServices services;
     ScriptedRandom* random = nullptr;
-    QWidget window;
-    zembrix::Navigator* navigator = nullptr;
     PrecisionPage* page = nullptr;
 };
 

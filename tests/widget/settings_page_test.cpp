@@ -7,9 +7,9 @@
 #include <QPointer>
 #include <QTest>
 
-#include "app/pages/interim/interim_page.h"
 #include "app/ui/drop_down.h"
 #include "tests/support/fake_settings_store.h"
+#include "tests/support/screen_harness.h"
 #include "zembrix/frame_timings.h"
 #include "zembrix/navigator.h"
 #include "zembrix/testing/fake_audio_engine.h"
@@ -29,9 +29,8 @@ protected:
         m_services.frameTimings = &m_frames;
         m_services.settings = &m_store;
         m_services.audio = &m_audio;
-        m_navigator.addRoute(QStringLiteral("/"), [this](zembrix::Navigator& nav) {
-            return new InterimPage(nav, m_services, QStringLiteral("Home"), backOnlyShortcuts());
-        });
+        m_navigator.addRoute(QStringLiteral("/"),
+                             [](zembrix::Navigator& nav) { return new testing::PlaceholderScreen(nav); });
         m_navigator.addRoute(QStringLiteral("/settings"),
                              [this](zembrix::Navigator& nav) { return new SettingsPage(nav, m_services); });
         m_navigator.resize(1000, 760);
