@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/pages/latency/latency_page_state.h"
+#include "app/pages/settings/settings_page_state.h"
 #include "tests/support/fake_settings_store.h"
 #include "tests/support/qstring_printer.h"
 #include "zembrix/testing/fake_audio_engine.h"
@@ -488,6 +489,43 @@ TEST_F(LatencyStateTest, StoredAudioSettingsAreUsedAndARunningEngineIsLeftAsItIs
     EXPECT_TRUE(running.callsNamed("initialize").empty());
     EXPECT_EQ(running.sampleRate(), 22050);
     EXPECT_TRUE(third->hasBeepSource());
+}
+
+// The engine starts with what the settings screen shows for the same store: a stored
+// value that is none of the choices gives way to the default on both screens, and the
+// beep still sounds.
+TEST_F(LatencyStateTest, TheEngineStartsWithTheValuesTheSettingsScreenShows) {
+    using Pair = std::pair<int, int>;
+    const struct {
+        const char* name;
+        std::int64_t rate;
+        std::int64_t size;
+        Pair used;
+    } cases[] = {
+        {"odd rate", 12345, 512, {48000, 512}},
+        {"odd buffer size", 44100, 2048, {44100, 256}},
+        {"zero and negative", 0, -256, {48000, 256}},
+        {"both offered", 22050, 1024, {22050, 1024}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::FakeSettingsStore store;
+        store.setImmediate(true);
+        store.put(kAudioSampleRateKey, c.rate);
+        store.put(kAudioBufferSizeKey, c.size);
+        FakeAudioEngine engine;
+        engine.setImmediate(true);
+        auto screen = make(&engine, &store);
+        ASSERT_EQ(engine.callsNamed("initialize").size(), 1u);
+        EXPECT_EQ(Pair(engine.sampleRate(), engine.bufferFrames()), c.used);
+        EXPECT_TRUE(screen->hasBeepSource());
+
+        FakeAudioEngine unused;
+        SettingsPageState settingsScreen(store, unused, nullptr);
+        settingsScreen.loadSettings();
+        ASSERT_FALSE(settingsScreen.loading());
+        EXPECT_EQ(Pair(settingsScreen.sampleRate(), settingsScreen.bufferSize()), c.used);
+    }
 }
 
 TEST_F(LatencyStateTest, EachScreenCreatesItsOwnSourceAndWarmUpAndDisposesIt) {

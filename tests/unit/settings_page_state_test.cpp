@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/fake_settings_store.h"
+#include "tests/support/qstring_printer.h"
 #include "zembrix/testing/fake_audio_engine.h"
 
 namespace quib {
@@ -47,23 +48,36 @@ TEST(SettingsPageState, EveryActionAndEveryOutcomeNotifiesOnce) {
     EXPECT_EQ(notifications, 1);
 }
 
-// A stored setting the screen could not read (a text that is no number, or a lock
-// another program holds past the busy timeout) shows its default and is named on the
-// screen, and a change of the other setting leaves it in the store as it was. Choosing
-// a value for it, even the default it shows, stores that value.
-TEST(SettingsPageState, AnUnreadSettingIsLeftStoredWhenTheOtherOneChanges) {
+// A stored setting the screen does not use as it is (a text that is no number, a lock
+// another program holds past the busy timeout, a value that is none of the choices)
+// shows its default, is named on the screen with what is used in its place, and a
+// change of the other setting leaves it in the store as it was. Choosing a value for
+// it, even the default it shows, stores that value.
+TEST(SettingsPageState, ASettingNotUsedAsStoredIsLeftStoredWhenTheOtherOneChanges) {
     const QString locked = QStringLiteral("Settings database error: database is locked");
     const struct {
         const char* name;
         QString unreadKey;
         SettingValue stored;  // what the unread key holds
         std::optional<QString> readError;
-        const char* problem;  // a phrase the screen shows about it
+        QString problem;  // the line the screen shows about it
     } cases[] = {
-        {"buffer size holds text", kAudioBufferSizeKey, QStringLiteral("abc"), std::nullopt, "buffer size"},
-        {"buffer size locked", kAudioBufferSizeKey, std::int64_t{1024}, locked, "buffer size"},
-        {"sample rate holds text", kAudioSampleRateKey, QStringLiteral("abc"), std::nullopt, "sample rate"},
-        {"sample rate locked", kAudioSampleRateKey, std::int64_t{22050}, locked, "sample rate"},
+        {"buffer size holds text", kAudioBufferSizeKey, QStringLiteral("abc"), std::nullopt,
+         QStringLiteral("Could not read the stored buffer size (left unchanged until you choose one): The stored value "
+                        "\"abc\" of \"audio-buffer-size\" is not an integer")},
+        {"buffer size locked", kAudioBufferSizeKey, std::int64_t{1024}, locked,
+         QStringLiteral("Could not read the stored buffer size (left unchanged until you choose one): ") + locked},
+        {"buffer size not offered", kAudioBufferSizeKey, std::int64_t{2048}, std::nullopt,
+         QStringLiteral("The stored buffer size (2048 samples) is not one of the choices: audio uses 256 samples "
+                        "until you choose one, and the stored value stays until then")},
+        {"sample rate holds text", kAudioSampleRateKey, QStringLiteral("abc"), std::nullopt,
+         QStringLiteral("Could not read the stored sample rate (left unchanged until you choose one): The stored value "
+                        "\"abc\" of \"audio-sample-rate\" is not an integer")},
+        {"sample rate locked", kAudioSampleRateKey, std::int64_t{22050}, locked,
+         QStringLiteral("Could not read the stored sample rate (left unchanged until you choose one): ") + locked},
+        {"sample rate not offered", kAudioSampleRateKey, std::int64_t{12345}, std::nullopt,
+         QStringLiteral("The stored sample rate (12345 Hz) is not one of the choices: audio uses 48000 Hz until you "
+                        "choose one, and the stored value stays until then")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -82,10 +96,7 @@ TEST(SettingsPageState, AnUnreadSettingIsLeftStoredWhenTheOtherOneChanges) {
         ASSERT_FALSE(state.loading());
         EXPECT_EQ(state.sampleRate(), rateUnread ? 48000 : 22050);
         EXPECT_EQ(state.bufferSize(), rateUnread ? 1024 : 256);
-        ASSERT_TRUE(state.readProblem().has_value());
-        const QString problem = *state.readProblem();
-        EXPECT_TRUE(problem.contains(QString::fromLatin1(c.problem))) << problem.toStdString();
-        EXPECT_TRUE(problem.contains(c.readError.value_or(QStringLiteral("\"abc\"")))) << problem.toStdString();
+        EXPECT_EQ(state.readProblem(), c.problem);
         EXPECT_FALSE(state.statusMessage().has_value());
 
         // The other setting changes: only it is written.
@@ -99,10 +110,12 @@ TEST(SettingsPageState, AnUnreadSettingIsLeftStoredWhenTheOtherOneChanges) {
         using Writes = std::vector<std::pair<QString, SettingValue>>;
         EXPECT_EQ(store.writes(), (Writes{{otherKey, std::int64_t{otherValue}}}));
         EXPECT_EQ(store.values().at(c.unreadKey), c.stored);
-        EXPECT_EQ(state.readProblem(), problem) << "the setting is still unread";
+        EXPECT_EQ(state.readProblem(), c.problem) << "the stored value is still not used";
         EXPECT_EQ(state.statusMessage(), SettingsPageState::reinitializedText(state.sampleRate(), state.bufferSize()));
+        EXPECT_EQ(audio.sampleRate(), state.sampleRate()) << "the engine restarts with what is shown";
+        EXPECT_EQ(audio.bufferFrames(), state.bufferSize());
 
-        // Choosing the default the screen shows for the unread setting stores it.
+        // Choosing the default the screen shows for that setting stores it.
         if (rateUnread) {
             state.onSampleRateChanged(48000);
         } else {

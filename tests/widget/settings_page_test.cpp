@@ -116,6 +116,13 @@ TEST_F(SettingsPageTest, StoredValuesOutsideTheChoicesShowTheDefaultsAndStayStor
     SettingsPage* page = openLoaded();
     EXPECT_EQ(page->sampleRateList()->currentText(), QStringLiteral("48000 Hz"));
     EXPECT_EQ(page->bufferSizeList()->currentText(), QStringLiteral("256 samples (~5.3 ms)"));
+    ASSERT_TRUE(page->readProblemLine()->isVisible());
+    EXPECT_EQ(
+        page->readProblemLine()->text(),
+        QStringLiteral("The stored sample rate (96000 Hz) is not one of the choices: audio uses 48000 Hz until you "
+                       "choose one, and the stored value stays until then\n"
+                       "The stored buffer size (2048 samples) is not one of the choices: audio uses 256 samples "
+                       "until you choose one, and the stored value stays until then"));
     EXPECT_TRUE(m_store.writes().empty());
     EXPECT_EQ(m_store.values().at(kAudioSampleRateKey), SettingValue{std::int64_t{96000}});
     EXPECT_EQ(m_store.values().at(kAudioBufferSizeKey), SettingValue{std::int64_t{2048}});

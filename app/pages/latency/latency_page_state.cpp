@@ -2,23 +2,13 @@
 
 #include <QtCore/qnamespace.h>
 #include <algorithm>
-#include <climits>
 #include <cmath>
-#include <variant>
 
-#include "app/services/sqlite_data_service/settings_store.h"
+#include "app/services/audio_settings.h"
 #include "zembrix/numbers.h"
 
 namespace quib::latency {
 namespace {
-
-// A stored integer setting, or the fallback when the key is missing or unusable.
-int settingOr(const SettingRead& read, int fallback) {
-    if (const auto* number = std::get_if<std::int64_t>(&read.value)) {
-        if (*number > 0 && *number <= INT_MAX) return static_cast<int>(*number);
-    }
-    return fallback;
-}
 
 QString noSound(const QString& reason) { return QStringLiteral("No sound: ") + reason; }
 
@@ -293,34 +283,24 @@ void LatencyPageState::initAudio() {
     // A device that goes away is shown at once, not only at the next beep.
     m_audio->onDeviceLost(m_callbackContext.get(),
                           [this](const zembrix::AudioError& loss) { audioDeviceLost(loss.text()); });
-    m_settings->getSettings(kAudioSampleRateKey, SettingType::integer, m_callbackContext.get(),
-                            [this](const SettingRead& read) {
-                                if (!read.ok()) {
-                                    finishAudioSetup(*read.error);
-                                    return;
-                                }
-                                readBufferSize(settingOr(read, kDefaultSampleRate));
-                            });
+    // The settings screen shows these same values: a stored value that is no choice
+    // gives way to the default on both screens.
+    readAudioSettings(*m_settings, m_callbackContext.get(), [this](const StoredAudioSettings& stored) {
+        if (const auto error = stored.readError()) {
+            finishAudioSetup(*error);
+            return;
+        }
+        startEngine(stored.values());
+    });
 }
 
-void LatencyPageState::readBufferSize(int sampleRate) {
-    m_settings->getSettings(kAudioBufferSizeKey, SettingType::integer, m_callbackContext.get(),
-                            [this, sampleRate](const SettingRead& read) {
-                                if (!read.ok()) {
-                                    finishAudioSetup(*read.error);
-                                    return;
-                                }
-                                startEngine(sampleRate, settingOr(read, kDefaultBufferFrames));
-                            });
-}
-
-void LatencyPageState::startEngine(int sampleRate, int bufferFrames) {
+void LatencyPageState::startEngine(const AudioSettings& settings) {
     // An engine started earlier (by another screen) is used as it is.
     if (m_audio->isInitialized()) {
         prepareBeep();
         return;
     }
-    m_audio->initialize(sampleRate, bufferFrames, 2, m_callbackContext.get(),
+    m_audio->initialize(settings.sampleRate, settings.bufferFrames, kAudioChannels, m_callbackContext.get(),
                         [this](const std::optional<zembrix::AudioError>& error) {
                             if (error) {
                                 finishAudioSetup(error->text());

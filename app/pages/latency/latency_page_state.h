@@ -18,7 +18,8 @@
 
 namespace quib {
 class SettingsStore;
-}
+struct AudioSettings;
+}  // namespace quib
 
 namespace quib::latency {
 
@@ -36,8 +37,6 @@ inline constexpr double kBeepVolume = 1.0;
 inline constexpr int kBeepLengthMs = 120;
 inline constexpr double kWarmUpVolume = 0.01;
 inline constexpr int kWarmUpLengthMs = 50;
-inline constexpr int kDefaultSampleRate = 48000;
-inline constexpr int kDefaultBufferFrames = 256;
 // A 256-frame buffer at 48000 Hz, shown beside audio results; never subtracted from them.
 inline constexpr double kBufferCompensationMs = 256.0 * 1000.0 / 48000.0;
 
@@ -133,8 +132,7 @@ private:
     void changed();
 
     void initAudio();
-    void readBufferSize(int sampleRate);
-    void startEngine(int sampleRate, int bufferFrames);
+    void startEngine(const AudioSettings& settings);
     void prepareBeep();
     void finishAudioSetup(std::optional<QString> failure);
     void presentBeep();

@@ -26,7 +26,7 @@ void SettingsPage::render() {
         return;
     }
     std::vector<QString> bufferLabels;
-    for (int size : SettingsPageState::kBufferSizes) bufferLabels.push_back(state.bufferLabel(size));
+    for (int size : kBufferFrameChoices) bufferLabels.push_back(state.bufferLabel(size));
     SettingsPageState* pageState = m_state.get();
     m_views->show<settings::SettingsView>(
         QStringLiteral("ready"),

@@ -1,7 +1,6 @@
 #include "app/pages/settings/settings_page_state.h"
 
 #include <QStringList>
-#include <algorithm>
 
 #include "app/services/sqlite_data_service/settings_store.h"
 #include "zembrix/audio_engine.h"
@@ -29,15 +28,15 @@ void ApplyQueue::runNext() {
                         });
 }
 
-void ApplyQueue::restartEngine(const AudioChoice& choice) {
+void ApplyQueue::restartEngine(const AudioSettings& choice) {
     if (m_audio.isInitialized()) m_audio.shutdown();
-    m_audio.initialize(choice.sampleRate, choice.bufferSize, SettingsPageState::kChannels, nullptr,
+    m_audio.initialize(choice.sampleRate, choice.bufferFrames, kAudioChannels, nullptr,
                        [self = shared_from_this(), choice](std::optional<zembrix::AudioError> error) {
                            self->finish(choice, error ? std::optional(error->text()) : std::nullopt);
                        });
 }
 
-void ApplyQueue::finish(const AudioChoice& choice, std::optional<QString> error) {
+void ApplyQueue::finish(const AudioSettings& choice, std::optional<QString> error) {
     m_busy = false;
     if (m_pending.empty() && m_finished) m_finished(choice, std::move(error));
     runNext();
@@ -55,11 +54,11 @@ SettingsPageState::SettingsPageState(SettingsStore& store, zembrix::AudioEngine&
         m_statusMessage.reset();
         m_statusIsError = false;
     });
-    m_applies->setOnFinished([this](const settings::AudioChoice& choice, std::optional<QString> error) {
+    m_applies->setOnFinished([this](const AudioSettings& choice, std::optional<QString> error) {
         if (error) {
             setStatus(QStringLiteral("Audio init failed: ") + *error, true);
         } else {
-            setStatus(reinitializedText(choice.sampleRate, choice.bufferSize), false);
+            setStatus(reinitializedText(choice.sampleRate, choice.bufferFrames), false);
         }
         changed();
     });
@@ -102,58 +101,58 @@ QString unreadText(const QString& what, const QString& choose, const QString& er
         .arg(what, choose, error);
 }
 
+// "sample rate", "%1 Hz": what one setting is called, and how a value of it reads.
+QString standInText(const QString& what, const QString& valueText, const StandInReason& reason, int used) {
+    if (reason.readError) return unreadText(what, QStringLiteral("one"), *reason.readError);
+    return QStringLiteral(
+               "The stored %1 (%2) is not one of the choices: audio uses %3 until you choose one, "
+               "and the stored value stays until then")
+        .arg(what, valueText.arg(reason.stored), valueText.arg(used));
+}
+
 }  // namespace
 
 std::optional<QString> SettingsPageState::readProblem() const {
-    const auto& rate = m_sampleRateReadError;
-    const auto& size = m_bufferSizeReadError;
+    const auto& rate = m_sampleRateStandIn;
+    const auto& size = m_bufferSizeStandIn;
     // A store that cannot be read at all fails both reads alike: one line says so.
-    if (rate && size && *rate == *size) {
-        return unreadText(QStringLiteral("sample rate and buffer size"), QStringLiteral("them"), *rate);
+    if (rate && size && rate->readError && rate->readError == size->readError) {
+        return unreadText(QStringLiteral("sample rate and buffer size"), QStringLiteral("them"), *rate->readError);
     }
     QStringList lines;
-    if (rate) lines << unreadText(QStringLiteral("sample rate"), QStringLiteral("one"), *rate);
-    if (size) lines << unreadText(QStringLiteral("buffer size"), QStringLiteral("one"), *size);
+    if (rate) lines << standInText(QStringLiteral("sample rate"), QStringLiteral("%1 Hz"), *rate, m_sampleRate);
+    if (size) lines << standInText(QStringLiteral("buffer size"), QStringLiteral("%1 samples"), *size, m_bufferSize);
     if (lines.isEmpty()) return std::nullopt;
     return lines.join(u'\n');
 }
 
 void SettingsPageState::loadSettings() {
-    // A stored value is adopted only when it is one of the offered choices.
-    auto offered = [](const SettingRead& read, const auto& choices) -> std::optional<int> {
-        const auto* number = std::get_if<std::int64_t>(&read.value);
-        if (number == nullptr) return std::nullopt;
-        if (std::find(choices.begin(), choices.end(), *number) == choices.end()) return std::nullopt;
-        return static_cast<int>(*number);
-    };
     // Both keys are read even when the first fails, so that the screen knows which one
     // it could not read and shows the other as stored.
-    m_store.getSettings(kAudioSampleRateKey, SettingType::integer, m_context, [=, this](SettingRead rate) {
-        m_store.getSettings(kAudioBufferSizeKey, SettingType::integer, m_context, [=, this](SettingRead size) {
-            m_sampleRate = offered(rate, kSampleRates).value_or(kDefaultSampleRate);
-            m_bufferSize = offered(size, kBufferSizes).value_or(kDefaultBufferSize);
-            m_sampleRateReadError = rate.error;
-            m_bufferSizeReadError = size.error;
-            m_loading = false;
-            changed();
-        });
+    readAudioSettings(m_store, m_context, [this](const StoredAudioSettings& stored) {
+        m_sampleRate = stored.sampleRate.value;
+        m_bufferSize = stored.bufferFrames.value;
+        m_sampleRateStandIn = stored.sampleRate.standIn;
+        m_bufferSizeStandIn = stored.bufferFrames.standIn;
+        m_loading = false;
+        changed();
     });
 }
 
 // A value equal to the one shown is still stored when the shown one is only the
-// default standing in for a value that could not be read: the user chose it.
+// default standing in for what is stored: the user chose it.
 void SettingsPageState::onSampleRateChanged(std::optional<int> value) {
-    if (!value || (*value == m_sampleRate && !m_sampleRateReadError)) return;
+    if (!value || (*value == m_sampleRate && !m_sampleRateStandIn)) return;
     m_sampleRate = *value;
-    m_sampleRateReadError.reset();
+    m_sampleRateStandIn.reset();
     saveAndReinit(kAudioSampleRateKey, m_sampleRate);
     changed();
 }
 
 void SettingsPageState::onBufferSizeChanged(std::optional<int> value) {
-    if (!value || (*value == m_bufferSize && !m_bufferSizeReadError)) return;
+    if (!value || (*value == m_bufferSize && !m_bufferSizeStandIn)) return;
     m_bufferSize = *value;
-    m_bufferSizeReadError.reset();
+    m_bufferSizeStandIn.reset();
     saveAndReinit(kAudioBufferSizeKey, m_bufferSize);
     changed();
 }

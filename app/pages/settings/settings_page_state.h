@@ -2,11 +2,12 @@
 
 #include <QObject>
 #include <QString>
-#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
+
+#include "app/services/audio_settings.h"
 
 namespace zembrix {
 class AudioEngine;
@@ -18,12 +19,6 @@ class SettingsStore;
 
 namespace settings {
 
-// The audio parameters the engine restarts with.
-struct AudioChoice {
-    int sampleRate = 0;
-    int bufferSize = 0;
-};
-
 // One choice of the user: the one setting it stores, and the parameters the engine
 // restarts with. Only the chosen setting is written, so that a value the screen
 // could not read, or one another quib has stored since, is not overwritten by the
@@ -31,7 +26,7 @@ struct AudioChoice {
 struct AudioChange {
     QString key;
     int value = 0;
-    AudioChoice engine;
+    AudioSettings engine;
 };
 
 // Applies changes one after the other, in the order they were made: stores the
@@ -39,7 +34,7 @@ struct AudioChange {
 // change is done, even when the screen that made the changes has closed.
 class ApplyQueue : public std::enable_shared_from_this<ApplyQueue> {
 public:
-    using Finished = std::function<void(const AudioChoice&, std::optional<QString> error)>;
+    using Finished = std::function<void(const AudioSettings&, std::optional<QString> error)>;
 
     ApplyQueue(SettingsStore& store, zembrix::AudioEngine& audio) : m_store(store), m_audio(audio) {}
 
@@ -53,8 +48,8 @@ public:
 
 private:
     void runNext();
-    void restartEngine(const AudioChoice& choice);
-    void finish(const AudioChoice& choice, std::optional<QString> error);
+    void restartEngine(const AudioSettings& choice);
+    void finish(const AudioSettings& choice, std::optional<QString> error);
 
     SettingsStore& m_store;
     zembrix::AudioEngine& m_audio;
@@ -71,12 +66,6 @@ private:
 // user action and every outcome ends in one onChanged call.
 class SettingsPageState {
 public:
-    static constexpr std::array<int, 3> kSampleRates{22050, 44100, 48000};
-    static constexpr std::array<int, 5> kBufferSizes{64, 128, 256, 512, 1024};
-    static constexpr int kDefaultSampleRate = 48000;
-    static constexpr int kDefaultBufferSize = 256;
-    static constexpr int kChannels = 2;
-
     // `context` is the screen: reads that finish after it has gone are dropped.
     SettingsPageState(SettingsStore& store, zembrix::AudioEngine& audio, QObject* context);
     ~SettingsPageState();
@@ -96,9 +85,9 @@ public:
     bool loading() const { return m_loading; }
     const std::optional<QString>& statusMessage() const { return m_statusMessage; }
     bool statusIsError() const { return m_statusIsError; }
-    // Which stored settings could not be read, and why; absent when both were read.
-    // Such a setting shows its default and stays in the store as it is until the user
-    // chooses a value for it.
+    // Which stored settings could not be read or hold no choice, and why; absent when
+    // both show what is stored. Such a setting shows the default the engine uses in its
+    // place, and stays in the store as it is until the user chooses a value for it.
     std::optional<QString> readProblem() const;
 
     // "Audio reinitialized: 48000 Hz / 256 samples (~5.3 ms)"
@@ -117,13 +106,14 @@ private:
     std::function<void()> m_onChanged;
     std::shared_ptr<settings::ApplyQueue> m_applies;
 
-    int m_sampleRate = kDefaultSampleRate;
-    int m_bufferSize = kDefaultBufferSize;
+    int m_sampleRate = kDefaultAudioSettings.sampleRate;
+    int m_bufferSize = kDefaultAudioSettings.bufferFrames;
     bool m_loading = true;
     std::optional<QString> m_statusMessage;
     bool m_statusIsError = false;
-    std::optional<QString> m_sampleRateReadError;
-    std::optional<QString> m_bufferSizeReadError;
+    // Why the shown value stands in for the stored one, until the user chooses a value.
+    std::optional<StandInReason> m_sampleRateStandIn;
+    std::optional<StandInReason> m_bufferSizeStandIn;
 };
 
 }  // namespace quib

@@ -5,7 +5,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "app/pages/settings/settings_page_state.h"
+#include "app/services/audio_settings.h"
 #include "app/ui/cards.h"
 #include "app/ui/drop_down.h"
 #include "app/ui/scroll_area.h"
@@ -76,10 +76,10 @@ SettingsView::SettingsView(Props props, QWidget* parent) : QWidget(parent), m_pr
         return list;
     };
     m_sampleRate = addChoice(QStringLiteral("Sample Rate"));
-    for (int rate : SettingsPageState::kSampleRates) m_sampleRate->addItem(QStringLiteral("%1 Hz").arg(rate), rate);
+    for (int rate : kSampleRateChoices) m_sampleRate->addItem(QStringLiteral("%1 Hz").arg(rate), rate);
     cardColumn->addSpacing(20);
     m_bufferSize = addChoice(QStringLiteral("Buffer Size"));
-    for (int size : SettingsPageState::kBufferSizes) m_bufferSize->addItem(QString(), size);
+    for (int size : kBufferFrameChoices) m_bufferSize->addItem(QString(), size);
 
     // Copies of the callbacks: each call re-renders this view, which replaces its props.
     auto chosen = [](ui::DropDown* list, int index) {
@@ -122,11 +122,11 @@ SettingsView::SettingsView(Props props, QWidget* parent) : QWidget(parent), m_pr
 
 void SettingsView::setProps(Props props) {
     m_props = std::move(props);
-    m_sampleRate->setCurrentIndex(indexOf(SettingsPageState::kSampleRates, m_props.sampleRate));
+    m_sampleRate->setCurrentIndex(indexOf(kSampleRateChoices, m_props.sampleRate));
     for (int i = 0; i < static_cast<int>(m_props.bufferLabels.size()) && i < m_bufferSize->count(); ++i) {
         m_bufferSize->setItemText(i, m_props.bufferLabels[static_cast<std::size_t>(i)]);
     }
-    m_bufferSize->setCurrentIndex(indexOf(SettingsPageState::kBufferSizes, m_props.bufferSize));
+    m_bufferSize->setCurrentIndex(indexOf(kBufferFrameChoices, m_props.bufferSize));
 
     m_readProblemRow->setVisible(m_props.readProblem.has_value());
     m_readProblem->setText(m_props.readProblem.value_or(QString()));

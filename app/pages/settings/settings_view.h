@@ -6,6 +6,8 @@
 #include <optional>
 #include <vector>
 
+#include "app/services/audio_settings.h"
+
 class QLabel;
 
 namespace quib::ui {
@@ -15,8 +17,8 @@ class DropDown;
 namespace quib::settings {
 
 struct SettingsViewProps {
-    int sampleRate = 48000;
-    int bufferSize = 256;
+    int sampleRate = kDefaultAudioSettings.sampleRate;
+    int bufferSize = kDefaultAudioSettings.bufferFrames;
     // One label per offered buffer size, in order; they follow the sample rate.
     std::vector<QString> bufferLabels;
     std::optional<QString> statusMessage;
