@@ -5,8 +5,12 @@
 #include <cstdlib>
 #include <utility>
 
+#include "protocol/raw_mouse_protocol.h"
+
 namespace quib::runner {
 namespace {
+
+namespace protocol = raw_mouse_protocol;
 
 constexpr std::size_t kRateLineBuffer = 256;
 constexpr std::size_t kDeviceLineBuffer = 512;
@@ -40,7 +44,7 @@ void onProcessExit() { RawMouseCapture::restoreAllOnExit(); }
 std::optional<RawDeviceHandle> deviceArgument(const zembrix::EncodableValue& arguments) {
     const auto* map = arguments.getIf<zembrix::EncodableMap>();
     if (map == nullptr) return std::nullopt;
-    const auto entry = map->find("device");
+    const auto entry = map->find(protocol::kDevice);
     if (entry == map->end()) return std::nullopt;
     if (const auto* small = entry->second.getIf<std::int32_t>()) return static_cast<RawDeviceHandle>(*small);
     if (const auto* large = entry->second.getIf<std::int64_t>()) return static_cast<RawDeviceHandle>(*large);
@@ -80,28 +84,28 @@ void RawMouseCapture::restoreAllOnExit() {
 }
 
 RawMouseReply RawMouseCapture::handleMethodCall(const std::string& method, const zembrix::EncodableValue& arguments) {
-    if (method == "isSupported") {
+    if (method == protocol::kIsSupported) {
         const RawInputSupport support = m_os->support();
-        zembrix::EncodableMap reply{{"supported", support.supported}};
+        zembrix::EncodableMap reply{{protocol::kSupported, support.supported}};
         if (!support.supported) {
-            reply.emplace("reason", support.reason);
-            if (!support.detail.empty()) reply.emplace("detail", support.detail);
+            reply.emplace(protocol::kReason, support.reason);
+            if (!support.detail.empty()) reply.emplace(protocol::kDetail, support.detail);
         }
         return {true, std::move(reply)};
     }
-    if (method == "startCapture") {
+    if (method == protocol::kStartCapture) {
         startCapture(deviceArgument(arguments));
         return {true, {}};
     }
-    if (method == "watchDevices") {
+    if (method == protocol::kWatchDevices) {
         watchDevices();
         return {true, {}};
     }
-    if (method == "unwatchDevices") {
+    if (method == protocol::kUnwatchDevices) {
         unwatchDevices();
         return {true, {}};
     }
-    if (method == "stopCapture") {
+    if (method == protocol::kStopCapture) {
         stopCapture();
         return {true, {}};
     }
@@ -209,7 +213,7 @@ std::string RawMouseCapture::deviceDisplayName(const RawDeviceQuery& query, RawD
 }
 
 zembrix::EncodableValue RawMouseCapture::deviceEvent(RawDeviceHandle device, const std::string& name) {
-    return zembrix::EncodableMap{{"device", static_cast<std::int64_t>(device)}, {"name", name}};
+    return zembrix::EncodableMap{{protocol::kDevice, static_cast<std::int64_t>(device)}, {protocol::kName, name}};
 }
 
 void RawMouseCapture::onRawInput(RawPacket packet, RawDeviceHandle device) {

@@ -2,13 +2,14 @@
 
 #include <QString>
 
+#include "protocol/raw_mouse_protocol.h"
 #include "runner/raw_mouse_capture.h"
 
 namespace quib::runner {
 
 RawMouseChannels::RawMouseChannels(zembrix::BinaryMessenger& messenger, RawMouseCapture& capture)
-    : m_methodChannel(messenger, QString::fromLatin1(kMethodChannel)),
-      m_eventChannel(messenger, QString::fromLatin1(kEventChannel)) {
+    : m_methodChannel(messenger, QString::fromLatin1(raw_mouse_protocol::kMethodChannel)),
+      m_eventChannel(messenger, QString::fromLatin1(raw_mouse_protocol::kEventChannel)) {
     m_methodChannel.setMethodCallHandler(
         [&capture](const zembrix::MethodCall& call, const zembrix::MethodChannel::Respond& respond) {
             RawMouseReply reply = capture.handleMethodCall(call.method, call.arguments);

@@ -14,9 +14,6 @@ class RawMouseCapture;
 // removes both handlers.
 class RawMouseChannels {
 public:
-    static constexpr const char* kMethodChannel = "quib/raw_mouse";
-    static constexpr const char* kEventChannel = "quib/raw_mouse_events";
-
     RawMouseChannels(zembrix::BinaryMessenger& messenger, RawMouseCapture& capture);
     ~RawMouseChannels();
     RawMouseChannels(const RawMouseChannels&) = delete;

@@ -13,6 +13,6 @@ cd "$(dirname "$0")/.."
 cmake --build --preset release --target quib memory_robot >/dev/null
 echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
 bash scripts/with_test_services.sh /usr/bin/python3 tests/e2e/memory_e2e.py \
-  --quib ./build/release/runner/quib --robot ./build/release/tests/e2e/memory_robot 2>&1 |
+  --quib ./build/release/runner/quib --robot ./build/release/tests/e2e/memory_robot --figures 2>&1 |
   grep -v -e '^dbus-daemon' -e 'SpiRegistry'
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"

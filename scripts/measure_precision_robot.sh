@@ -21,5 +21,5 @@ if [ "$(id -u)" -eq 0 ] && [ "${QUIB_MEASURE_NICE:-1}" != 0 ]; then
   echo "priority: nice -15 for the display server, quib and the robot"
 fi
 "${priority[@]}" bash scripts/with_test_services.sh /usr/bin/python3 tests/e2e/precision_e2e.py \
-  --quib ./build/release/runner/quib --robot ./build/release/tests/e2e/precision_robot
+  --quib ./build/release/runner/quib --robot ./build/release/tests/e2e/precision_robot --figures
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -73,12 +73,6 @@ SdlAudioEngine::~SdlAudioEngine() {
     m_worker.post([this] { closeDevice(); });
 }
 
-SdlAudioEngine& SdlAudioEngine::shared() {
-    // Never destroyed: the device keeps running until the process ends.
-    static auto* engine = new SdlAudioEngine();
-    return *engine;
-}
-
 void SdlAudioEngine::setOutputTap(OutputTap tap, void* user) {
     if (m_running || m_jobsInFlight > 0) return;  // the callback could be reading it
     m_tap = tap;

@@ -53,10 +53,6 @@ public:
     SdlAudioEngine(const SdlAudioEngine&) = delete;
     SdlAudioEngine& operator=(const SdlAudioEngine&) = delete;
 
-    // The process-wide engine, created at first use (on the UI thread) and kept
-    // until the process ends.
-    static SdlAudioEngine& shared();
-
     bool isInitialized() const override { return m_running; }
     // Opens the default output device with 32-bit float samples. When the engine
     // is already running it is shut down first.

@@ -23,9 +23,9 @@ void reportRegistrationFailure(const char* service, const QString& error) {
     zembrix::printLine(QStringLiteral("Failed to register %1: %2").arg(QLatin1String(service), error));
 }
 
-// Registers the platform services the screens reach (version information, per-user
-// directories, URL launching). A failure of one is reported and does not stop the others.
-void registerPlatformServices(AppServices& services) {
+// Checks the platform services the screens reach (version information, per-user
+// directories). A failure of one is reported and does not stop the others.
+void checkPlatformServices() {
     if (zembrix::applicationVersion().isEmpty()) {
         reportRegistrationFailure("version information", QStringLiteral("the version text is empty"));
     }
@@ -34,8 +34,6 @@ void registerPlatformServices(AppServices& services) {
     } catch (const std::exception& error) {
         reportRegistrationFailure("per-user directories", QString::fromUtf8(error.what()));
     }
-    static zembrix::DesktopUrlLauncher launcher;
-    services.urlLauncher = &launcher;
 }
 
 }  // namespace
@@ -51,7 +49,7 @@ void main(zembrix::Engine& engine, const QStringList& /*arguments*/, const std::
     services.frameTimings = &engine.frameTimings();
     services.makeRandom = [] { return std::make_unique<zembrix::SystemRandom>(); };
     services.platform = engine.platformInfo();
-    registerPlatformServices(services);
+    checkPlatformServices();
 
     zembrix::WindowManager& windows = engine.windowManager();
     windows.ensureInitialized();
@@ -60,22 +58,22 @@ void main(zembrix::Engine& engine, const QStringList& /*arguments*/, const std::
     zembrix::printLine(QStringLiteral("Initializing SQLite database factory"));
     // Loads the SQLite library once, on this thread, before any store opens a file.
     { SQLite::Database loader(":memory:", SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE); }
-    // The process-wide settings store and audio engine; the store opens its file
-    // at the first request, the engine its device when a screen starts it.
-    services.settings = &sharedSettingsStore();
-    services.audio = &zembrix::SdlAudioEngine::shared();
-    // HTTPS for the update check; it goes with the root widget, after the screens.
-    auto* http = new zembrix::NetworkHttpClient(engine.scheduler());
-    services.http = http;
-
-    // One raw mouse service for the process; it lives as long as the root widget.
-    auto* rawMouse = new RawMouseService(engine.messageBus().appSide(), engine.stopwatch());
-    services.rawMouse = rawMouse;
+    // One of each service for the process, all owned by the root widget, which lets them
+    // go after its screens. The settings store opens its file at the first request, the
+    // audio engine its device when a screen starts it.
+    OwnedAppServices owned;
+    owned.urlLauncher = std::make_unique<zembrix::DesktopUrlLauncher>();
+    owned.settings = std::make_unique<UserSettingsStore>();
+    owned.audio = std::make_unique<zembrix::SdlAudioEngine>();
+    owned.http = std::make_unique<zembrix::NetworkHttpClient>(engine.scheduler());
+    owned.rawMouse = std::make_unique<RawMouseService>(engine.messageBus().appSide(), engine.stopwatch());
+    services.urlLauncher = owned.urlLauncher.get();
+    services.settings = owned.settings.get();
+    services.audio = owned.audio.get();
+    services.http = owned.http.get();
+    services.rawMouse = owned.rawMouse.get();
     if (adjust) adjust(services);
-    auto* root = new QuibApp(std::move(services));
-    rawMouse->setParent(root);
-    QObject::connect(root, &QObject::destroyed, [http] { delete http; });
-    engine.setRootWidget(root);
+    engine.setRootWidget(new QuibApp(std::move(services), std::move(owned)));
 }
 
 }  // namespace quib

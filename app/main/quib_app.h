@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWidget>
+#include <memory>
 
 #include "app/services/app_services.h"
 
@@ -9,6 +10,21 @@ class Navigator;
 }
 
 namespace quib {
+
+// The services the app's entry point makes for the process. The root widget keeps them
+// and lets them go after its screens, which use them to the end.
+struct OwnedAppServices {
+    std::unique_ptr<zembrix::UrlLauncher> urlLauncher;
+    std::unique_ptr<SettingsStore> settings;
+    std::unique_ptr<zembrix::AudioEngine> audio;
+    std::unique_ptr<zembrix::HttpClient> http;
+    std::unique_ptr<RawMouseService> rawMouse;
+
+    OwnedAppServices();
+    ~OwnedAppServices();
+    OwnedAppServices(OwnedAppServices&&) noexcept;
+    OwnedAppServices& operator=(OwnedAppServices&&) noexcept;
+};
 
 // The root of the user interface: the screen stack with the app's route table,
 // starting at the home screen.
@@ -19,6 +35,9 @@ public:
     static constexpr const char16_t* kTitle = u"QUIB \u2014 Quibrant";
 
     explicit QuibApp(AppServices services, QWidget* parent = nullptr);
+    // Also keeps the services in `owned` (those `services` points to) until the screens are gone.
+    QuibApp(AppServices services, OwnedAppServices owned, QWidget* parent = nullptr);
+    ~QuibApp() override;
 
     zembrix::Navigator& navigator() const { return *m_navigator; }
     const AppServices& services() const { return m_services; }
@@ -29,6 +48,7 @@ protected:
 private:
     void addRoutes();
 
+    OwnedAppServices m_owned;
     AppServices m_services;
     zembrix::Navigator* m_navigator = nullptr;
 };

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
 #include "tests/e2e/latency_robot.h"
@@ -56,8 +55,9 @@ protected:
         }
         std::sort(errors.begin(), errors.end());
         const double median = errors[errors.size() / 2];
-        std::printf("%s: errors %.2f %.2f %.2f %.2f %.2f ms (recorded minus the robot's delay)\n", title, errors[0],
-                    errors[1], errors[2], errors[3], errors[4]);
+        testing::Message sorted;
+        for (const double error : errors) sorted << error << " ";
+        SCOPED_TRACE(testing::Message() << "errors (recorded minus the robot's delay), ms: " << sorted);
         EXPECT_GE(median, kMedianMinMs);
         EXPECT_LE(median, kMedianMaxMs);
         // The results view shows exactly the reactions measured, rounded.

@@ -5,9 +5,10 @@ Opens the memory screen through its accessibility tree (AT-SPI), chooses Easy an
 starts a run; then the robot (memory_robot) watches the grid's pixels while each
 sequence plays, repeats it by clicking through XTest, passes the requested rounds
 and presses FINISH. The results must show those rounds passed, none failed and
-100.0% accuracy. Prints how late each lit cell reached the screen against its
-schedule (quib's "Memory cell shown" lines, stamped at the end of the frame that
-showed it). Exits 77 (skipped) without a display.
+100.0% accuracy, and every lit cell must report the frame that showed it (quib's
+"Memory cell shown" lines). With --figures (scripts/measure_memory_robot.sh) it also
+prints how late those cells reached the screen against their schedule. Exits 77
+(skipped) without a display.
 """
 
 import argparse
@@ -64,6 +65,7 @@ def main():
     parser.add_argument("--robot", required=True)
     parser.add_argument("--rounds", type=int, default=5)
     parser.add_argument("--screenshots", default="", help="save one PNG per view into this directory")
+    parser.add_argument("--figures", action="store_true", help="also print how late the lit cells were shown")
     args, atspi = start(parser)
     if args is None:
         return SKIPPED
@@ -114,7 +116,7 @@ def main():
             late = [float(m.group(4)) for m in shown]
             timer = [float(m.group(3)) for m in shown]
             checks.check(len(late) >= args.rounds, "every lit cell reported its frame (%d)" % len(late))
-            if late:
+            if args.figures and late:
                 print("lit cells on screen after their schedule: %d cells, mean %.1f ms, worst %.1f ms "
                       "(timers: mean %.1f ms, worst %.1f ms)"
                       % (len(late), statistics.mean(late), max(late), statistics.mean(timer), max(timer)))

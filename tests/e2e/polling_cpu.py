@@ -1,8 +1,9 @@
 #!/usr/bin/python3
-"""Prints the CPU time quib uses during 8000 Hz Raw runs of the polling screen.
+"""Prints the CPU time quib uses during 8000 Hz runs of the polling screen.
 
 Runs the real quib (any build: pass its binary with --quib) under the current X
-display, starts 10 s Raw runs and injects XTest motion at 8000 Hz for 9 s of each.
+display, starts 10 s runs in each mode of --modes (Raw by default) and injects XTest
+motion at 8000 Hz for 9 s of each.
 Two figures per run, from quib's utime + stime in /proc/PID/stat:
   capture: from the running view's first appearance to the end of the injection,
            all inside the run (counting reports only);
@@ -10,6 +11,8 @@ Two figures per run, from quib's utime + stime in /proc/PID/stat:
            drawing the results).
 Usage (under scripts/with_test_services.sh):
   polling_cpu.py --quib build/release/runner/quib --inject build/release/tests/e2e/xtest_motion [--runs 3]
+                 [--modes Raw,Framework]
+scripts/measure_polling_cpu.sh runs it with the release build.
 Exits 77 (skipped) without a display.
 """
 
@@ -28,9 +31,9 @@ RUN_SECONDS = 10
 INJECT_MS = 9000
 
 
-def one_run(quib, inject):
+def one_run(quib, inject, mode):
     cpu_start = quib.cpu_seconds()
-    start_run(quib, RUN_SECONDS, "Raw")
+    start_run(quib, RUN_SECONDS, mode)
     cpu_before = quib.cpu_seconds()
     wall_before = time.monotonic()
     sent = subprocess.run([inject, str(RATE), str(INJECT_MS)], check=True, capture_output=True, text=True)
@@ -46,27 +49,32 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--inject", required=True)
     parser.add_argument("--runs", type=int, default=3)
+    parser.add_argument("--modes", default="Raw", help="comma-separated input modes, each measured in turn")
     args, atspi = start(parser)
     if args is None:
         return SKIPPED
-    shares = []
+    shares = {}
     with tempfile.TemporaryDirectory(prefix="quib-cpu-") as workdir:
         quib = Quib(atspi, args.quib, workdir)
         try:
             quib.focus()
             open_polling_screen(quib)
             unavailable = raw_availability(quib)
-            if unavailable:
-                print(f"raw input unavailable: {unavailable}")
-                return 1
-            for run in range(1, args.runs + 1):
-                cpu, wall, total, sent = one_run(quib, args.inject)
-                shares.append(100 * cpu / wall)
-                print(f"run {run}: capture {cpu:.2f} s CPU over {wall:.2f} s ({100 * cpu / wall:.1f}% of one core); "
-                      f"START to results {total:.2f} s CPU; injector: {sent}")
+            for mode in args.modes.split(","):
+                if mode == "Raw" and unavailable:
+                    print(f"raw input unavailable: {unavailable}")
+                    return 1
+                shares[mode] = []
+                for run in range(1, args.runs + 1):
+                    cpu, wall, total, sent = one_run(quib, args.inject, mode)
+                    shares[mode].append(100 * cpu / wall)
+                    print(f"{mode} run {run}: capture {cpu:.2f} s CPU over {wall:.2f} s "
+                          f"({100 * cpu / wall:.1f}% of one core); START to results {total:.2f} s CPU; "
+                          f"injector: {sent}")
         finally:
             quib.stop()
-    print(f"median during capture at {RATE} Hz: {statistics.median(shares):.1f}% of one core")
+    for mode, values in shares.items():
+        print(f"{mode}: median during capture at {RATE} Hz: {statistics.median(values):.1f}% of one core")
     return 0
 
 

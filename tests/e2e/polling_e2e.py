@@ -5,8 +5,9 @@ Starts quib on the current X display, drives it through its accessibility tree
 (AT-SPI, as assistive technology would), injects XTest relative motion at known
 rates during Raw and Framework runs and reads the results. Raw runs must report
 the injected rate as "Nearest standard"; Framework runs report whatever the
-toolkit delivers. Prints detected against injected rates per mode and the CPU
-time quib uses during an 8000 Hz run. Exits 77 (skipped) without a display.
+toolkit delivers. Prints detected against injected rates per mode (quib's CPU
+during such runs is measured by scripts/measure_polling_cpu.sh). Exits 77 (skipped)
+without a display.
 """
 
 import argparse
@@ -124,17 +125,12 @@ def run_once(quib, inject, mode, rate, keep_results=False, seconds=RUN_SECONDS, 
     """One run from the setup view; returns the figures of its results view."""
     x, y = quib.centre()
     subprocess.run(["xdotool", "mousemove", str(x), str(y)], check=True)
-    cpu_before = quib.cpu_seconds()
-    wall_before = time.monotonic()
     start_run(quib, seconds, mode)
     injected = subprocess.run([inject, str(rate), str(inject_ms)], check=True, capture_output=True, text=True)
     wait_for_results(quib)
-    cpu = quib.cpu_seconds() - cpu_before
-    wall = time.monotonic() - wall_before
     names = quib.names()
     detected, nearest = shown_rates(names)
-    figures = {"mode": mode, "rate": rate, "sent": injected.stdout.strip(), "cpu": cpu, "wall": wall,
-               "detected": detected, "nearest": nearest, "samples": None, "source": None}
+    figures = {"mode": mode, "rate": rate, "sent": injected.stdout.strip(), "detected": detected, "nearest": nearest, "samples": None, "source": None}
     if detected is not None:
         figures["samples"] = int(card_value(names, "Total samples"))
         figures["source"] = card_value(names, "Input mode") or ""
@@ -185,10 +181,6 @@ def main():
         show = lambda v: "-" if v is None else str(v)
         print(f"{r['mode']:<10} {r['rate']:>8} {show(r['detected']):>9} {show(r['nearest']):>8} "
               f"{show(r['samples']):>8}  {r['sent']}")
-    for r in results:
-        if r["rate"] == 8000:
-            print(f"quib CPU during the {r['mode']} 8000 Hz run: {r['cpu']:.2f} s over {r['wall']:.2f} s "
-                  f"({100 * r['cpu'] / r['wall']:.0f}% of one core)")
     for failure in failures:
         print("FAIL:", failure)
     print(f"{len(results) - len(failures)} passed, {len(failures)} failed")

@@ -2,9 +2,10 @@
 """The precision screen end to end: a robot plays a 10 s run in the real quib,
 finding each target in the window's pixels and pressing its centre through XTest.
 The results view, read through AT-SPI, must count every press as a hit and as many
-targets as the robot pressed. Prints the robot's hit rate and pointing error as the
-results show them, and how quib's recorded click reactions compare with the robot's
-own delay from seeing a target to pressing it.
+targets as the robot pressed, and quib must record each press. With --figures
+(scripts/measure_precision_robot.sh) it also prints the hit rate and pointing error
+as the results show them, and how quib's recorded click reactions compare with the
+robot's own delay from seeing a target to pressing it.
 Exits 77 (skipped) without a display; prints 'N passed, N failed' at the end."""
 
 import argparse
@@ -40,6 +41,7 @@ def summary(values):
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--robot", required=True)
+    parser.add_argument("--figures", action="store_true", help="also print the reaction and pointing figures")
     args, atspi = start(parser)
     if args is None:
         return SKIPPED
@@ -82,7 +84,7 @@ def main():
         for m in lines:
             print("quib: " + m.group(0))
 
-    if lines and len(lines) == len(robot_presses):
+    if args.figures and lines and len(lines) == len(robot_presses):
         errors_px = [float(m.group(5)) for m in lines]
         recorded = [int(m.group(3)) / 1000.0 for m in lines]
         delays = [float(m.group(4)) for m in robot_presses]

@@ -16,6 +16,7 @@
 #include <string>
 #include <sys/resource.h>
 
+#include "protocol/raw_mouse_protocol.h"
 #include "runner/termination_signals.h"
 #include "runner/zembrix_window.h"
 #include "zembrix/engine.h"
@@ -23,6 +24,8 @@
 #include "zembrix/method_channel.h"
 
 namespace {
+
+namespace protocol = quib::raw_mouse_protocol;
 
 void say(const std::string& line) {
     std::fputs((line + "\n").c_str(), stdout);
@@ -54,23 +57,24 @@ int main(int argc, char** argv) {
     {
         quib::runner::ZembrixWindow window;
         zembrix::BinaryMessenger& app = window.engine().messageBus().appSide();
-        zembrix::MethodChannel methods(app, QStringLiteral("quib/raw_mouse"));
-        zembrix::EventChannel events(app, QStringLiteral("quib/raw_mouse_events"));
+        zembrix::MethodChannel methods(app, QString::fromLatin1(protocol::kMethodChannel));
+        zembrix::EventChannel events(app, QString::fromLatin1(protocol::kEventChannel));
         std::unique_ptr<zembrix::EventChannel::Subscription> subscription;
 
-        methods.invokeMethod("isSupported", {}, &window, [&](const zembrix::MethodResponse& response) {
+        methods.invokeMethod(protocol::kIsSupported, {}, &window, [&](const zembrix::MethodResponse& response) {
             const auto* map = response.value.getIf<zembrix::EncodableMap>();
-            const bool supported =
-                map && map->count("supported") && map->at("supported") == zembrix::EncodableValue(true);
+            const bool supported = map && map->count(protocol::kSupported) &&
+                                   map->at(protocol::kSupported) == zembrix::EncodableValue(true);
             if (!supported) {
-                say("supported false " +
-                    (map ? text(*map, "reason") + " | " + text(*map, "detail") : response.error.message));
+                say("supported false " + (map ? text(*map, protocol::kReason) + " | " + text(*map, protocol::kDetail)
+                                              : response.error.message));
                 QApplication::exit(2);
                 return;
             }
             say("supported true");
             // As the app's raw source does: start, then listen at once without waiting.
-            methods.invokeMethod("startCapture", {}, &window, [](const zembrix::MethodResponse&) { say("capturing"); });
+            methods.invokeMethod(protocol::kStartCapture, {}, &window,
+                                 [](const zembrix::MethodResponse&) { say("capturing"); });
             subscription = events.listen(&window, [](const zembrix::EncodableValue& event) {
                 std::string line = "counts";
                 for (const auto& count : *event.getIf<zembrix::EncodableList>()) {
@@ -81,7 +85,7 @@ int main(int argc, char** argv) {
             if (seconds > 0) {
                 QTimer::singleShot(static_cast<int>(seconds * 1000), &window, [&] {
                     subscription->cancel();
-                    methods.invokeMethod("stopCapture", {}, &window,
+                    methods.invokeMethod(protocol::kStopCapture, {}, &window,
                                          [](const zembrix::MethodResponse&) { QApplication::exit(0); });
                 });
             }

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/services/raw_mouse/raw_source.h"
+#include "protocol/raw_mouse_protocol.h"
 #include "zembrix/event_channel.h"
 #include "zembrix/method_channel.h"
 
@@ -22,20 +22,22 @@ inline void deliverMessages() {
 class FakeRawMousePlatform {
 public:
     explicit FakeRawMousePlatform(zembrix::MessageBus& bus)
-        : m_methods(bus.platformSide(), QString::fromLatin1(kRawMouseChannel)),
-          m_events(bus.platformSide(), QString::fromLatin1(kRawMouseEventsChannel)) {
+        : m_methods(bus.platformSide(), QString::fromLatin1(raw_mouse_protocol::kMethodChannel)),
+          m_events(bus.platformSide(), QString::fromLatin1(raw_mouse_protocol::kEventChannel)) {
         m_methods.setMethodCallHandler(
             [this](const zembrix::MethodCall& call, zembrix::MethodChannel::Respond respond) {
                 calls.push_back(call.method);
-                if (call.method == "isSupported") {
+                if (call.method == raw_mouse_protocol::kIsSupported) {
                     if (m_holdProbe) {
                         m_heldProbes.push_back(std::move(respond));
                         return;
                     }
                     respond(m_probeReply);
-                } else if (call.method == "startCapture" || call.method == "stopCapture" ||
-                           call.method == "watchDevices" || call.method == "unwatchDevices") {
-                    if (call.method == "startCapture") startArguments.push_back(call.arguments);
+                } else if (call.method == raw_mouse_protocol::kStartCapture ||
+                           call.method == raw_mouse_protocol::kStopCapture ||
+                           call.method == raw_mouse_protocol::kWatchDevices ||
+                           call.method == raw_mouse_protocol::kUnwatchDevices) {
+                    if (call.method == raw_mouse_protocol::kStartCapture) startArguments.push_back(call.arguments);
                     respond(zembrix::MethodResponse::success());
                 } else {
                     respond(zembrix::MethodResponse::notImplemented());

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "protocol/raw_mouse_protocol.h"
 #include "runner/raw_mouse_capture.h"
 #include "runner/raw_mouse_channels.h"
 #include "tests/support/fake_raw_mouse_os.h"
@@ -59,8 +60,8 @@ protected:
     std::unique_ptr<RawMouseCapture> capture =
         std::make_unique<RawMouseCapture>(std::make_unique<FakeRawMouseOs>(system));
     std::unique_ptr<RawMouseChannels> channels = std::make_unique<RawMouseChannels>(bus.platformSide(), *capture);
-    zembrix::MethodChannel methods{bus.appSide(), QStringLiteral("quib/raw_mouse")};
-    zembrix::EventChannel events{bus.appSide(), QStringLiteral("quib/raw_mouse_events")};
+    zembrix::MethodChannel methods{bus.appSide(), QString::fromLatin1(raw_mouse_protocol::kMethodChannel)};
+    zembrix::EventChannel events{bus.appSide(), QString::fromLatin1(raw_mouse_protocol::kEventChannel)};
     std::unique_ptr<zembrix::EventChannel::Subscription> subscription;
     std::vector<Counts> received;
     // Devices announced by a watch: id and name.
@@ -185,8 +186,8 @@ TEST_F(RawMouseCaptureTest, CountsStayPendingAfterCancelUntilTheNextStartClearsT
 }
 
 TEST_F(RawMouseCaptureTest, CancelWithoutListenerIsAnError) {
-    bus.appSide().send(QStringLiteral("quib/raw_mouse_events"), zembrix::codec::encodeMethodCall({"cancel", {}}),
-                       [&](zembrix::SendOutcome outcome) {
+    bus.appSide().send(QString::fromLatin1(raw_mouse_protocol::kEventChannel),
+                       zembrix::codec::encodeMethodCall({"cancel", {}}), [&](zembrix::SendOutcome outcome) {
                            const MethodResponse response = zembrix::codec::decodeEnvelope(outcome.reply);
                            EXPECT_EQ(response.kind, MethodResponse::Kind::error);
                            EXPECT_EQ(response.error.code, "error");

@@ -30,6 +30,7 @@
 #include <memory>
 #include <string>
 
+#include "protocol/raw_mouse_protocol.h"
 #include "runner/raw_mouse_capture.h"
 #include "runner/raw_mouse_os_win32.h"
 #include "zembrix/standard_codec.h"
@@ -42,6 +43,7 @@ using zembrix::ByteBuffer;
 using zembrix::EncodableValue;
 using zembrix::MethodResponse;
 namespace codec = zembrix::codec;
+namespace raw_mouse_protocol = quib::raw_mouse_protocol;
 
 constexpr UINT kEndMessage = WM_APP + 1;  // wParam: how the capture ends
 enum End : WPARAM { endStop, endExit, endTerminate };
@@ -180,13 +182,14 @@ int capture() {
     g_capture = &rawCapture;
     say(mouseLine());
 
-    const MethodResponse supported = invoke(rawCapture, "isSupported");
+    const MethodResponse supported = invoke(rawCapture, raw_mouse_protocol::kIsSupported);
     const auto* map = supported.value.getIf<zembrix::EncodableMap>();
-    const bool yes = map && map->count("supported") && map->at("supported") == EncodableValue(true);
+    const bool yes = map && map->count(raw_mouse_protocol::kSupported) &&
+                     map->at(raw_mouse_protocol::kSupported) == EncodableValue(true);
     say(yes ? "supported true" : "supported false");
     if (!yes) return 2;
     // As the app's raw source does: start, then listen at once.
-    if (!invoke(rawCapture, "startCapture").isSuccess()) return 1;
+    if (!invoke(rawCapture, raw_mouse_protocol::kStartCapture).isSuccess()) return 1;
     say(rawCapture.isCapturing() ? "capturing" : "not capturing");
     say(mouseLine());
     rawCapture.listen(printEvent);

@@ -1,22 +1,23 @@
 #include "app/services/raw_mouse/device_watch.h"
 
-#include "app/services/raw_mouse/raw_source.h"
+#include "protocol/raw_mouse_protocol.h"
 
 namespace quib {
 
 using zembrix::EncodableMap;
 using zembrix::EncodableValue;
+namespace protocol = raw_mouse_protocol;
 
 RawDeviceWatch::RawDeviceWatch(zembrix::BinaryMessenger& messenger)
-    : m_methods(messenger, QString::fromLatin1(kRawMouseChannel)),
-      m_events(messenger, QString::fromLatin1(kRawMouseEventsChannel)) {}
+    : m_methods(messenger, QString::fromLatin1(protocol::kMethodChannel)),
+      m_events(messenger, QString::fromLatin1(protocol::kEventChannel)) {}
 
 RawDeviceWatch::~RawDeviceWatch() { stop(); }
 
 void RawDeviceWatch::start(OnDevice onDevice) {
     if (m_subscription) return;
     // Neither reply is awaited: a runner that cannot watch simply announces nothing.
-    m_methods.invokeMethod("watchDevices", EncodableValue(), nullptr, {});
+    m_methods.invokeMethod(protocol::kWatchDevices, EncodableValue(), nullptr, {});
     m_subscription = m_events.listen(&m_context, [onDevice = std::move(onDevice)](const EncodableValue& event) {
         if (const auto device = deviceFromEvent(event)) onDevice(*device);
     });
@@ -26,14 +27,14 @@ void RawDeviceWatch::stop() {
     if (!m_subscription) return;
     m_subscription->cancel();
     m_subscription.reset();
-    m_methods.invokeMethod("unwatchDevices", EncodableValue(), nullptr, {});
+    m_methods.invokeMethod(protocol::kUnwatchDevices, EncodableValue(), nullptr, {});
 }
 
 std::optional<RawMouseDevice> RawDeviceWatch::deviceFromEvent(const EncodableValue& event) {
     const auto* map = event.getIf<EncodableMap>();
     if (map == nullptr) return std::nullopt;
-    const auto id = map->find("device");
-    const auto name = map->find("name");
+    const auto id = map->find(protocol::kDevice);
+    const auto name = map->find(protocol::kName);
     if (id == map->end() || name == map->end()) return std::nullopt;
     const auto* text = name->second.getIf<std::string>();
     if (text == nullptr) return std::nullopt;

@@ -2,6 +2,7 @@
 
 #include <QPointer>
 
+#include "protocol/raw_mouse_protocol.h"
 #include "zembrix/console.h"
 #include "zembrix/numbers.h"
 
@@ -12,6 +13,7 @@ using zembrix::EncodableList;
 using zembrix::EncodableMap;
 using zembrix::EncodableValue;
 using zembrix::MethodResponse;
+namespace protocol = raw_mouse_protocol;
 
 QString typeName(const EncodableValue& value) {
     if (value.isNull()) return QStringLiteral("null");
@@ -48,8 +50,8 @@ std::optional<std::int64_t> asInteger(const EncodableValue& value) {
 
 RawEventSource::RawEventSource(zembrix::BinaryMessenger& messenger, const zembrix::Stopwatch& clock)
     : m_clock(clock),
-      m_methods(messenger, QString::fromLatin1(kRawMouseChannel)),
-      m_events(messenger, QString::fromLatin1(kRawMouseEventsChannel)) {}
+      m_methods(messenger, QString::fromLatin1(protocol::kMethodChannel)),
+      m_events(messenger, QString::fromLatin1(protocol::kEventChannel)) {}
 
 RawEventSource::~RawEventSource() {
     // A source dropped while it captures (its view gone without a stop) must not
@@ -74,8 +76,8 @@ void RawEventSource::start(OnBatch onBatch) {
     m_captureRequested = true;
     // Without a device the arguments stay null, as a runner that knows nothing of devices expects.
     EncodableValue arguments;
-    if (m_device) arguments = EncodableMap{{"device", *m_device}};
-    m_methods.invokeMethod("startCapture", std::move(arguments), nullptr, {});
+    if (m_device) arguments = EncodableMap{{protocol::kDevice, *m_device}};
+    m_methods.invokeMethod(protocol::kStartCapture, std::move(arguments), nullptr, {});
     m_subscription = m_events.listen(&m_context, [this](const EncodableValue& event) { handleEvent(event); });
 }
 
@@ -90,7 +92,7 @@ void RawEventSource::stop() {
     }
     // Also when never started: the runner ignores a stop without a capture.
     m_captureRequested = false;
-    m_methods.invokeMethod("stopCapture", EncodableValue(), nullptr, {});
+    m_methods.invokeMethod(protocol::kStopCapture, EncodableValue(), nullptr, {});
 }
 
 void RawEventSource::appendBatchTimes(std::span<const std::int64_t> elements, std::int64_t lastBatchMs,
@@ -198,7 +200,7 @@ RawMouseCapability RawEventSource::capabilityFromReply(const MethodResponse& res
         return RawMouseCapability::unavailable(
             unexpectedReply(QStringLiteral("expected a map, got %1").arg(typeName(reply))));
 
-    const auto supported = map->find("supported");
+    const auto supported = map->find(protocol::kSupported);
     if (supported != map->end() && !supported->second.isNull()) {
         const auto* flag = supported->second.getIf<bool>();
         if (flag == nullptr)
@@ -210,15 +212,16 @@ RawMouseCapability RawEventSource::capabilityFromReply(const MethodResponse& res
     std::optional<QString> reason;
     std::optional<QString> detail;
     QString error;
-    if (!readOptionalText(*map, "reason", reason, error) || !readOptionalText(*map, "detail", detail, error))
+    if (!readOptionalText(*map, protocol::kReason, reason, error) ||
+        !readOptionalText(*map, protocol::kDetail, detail, error))
         return RawMouseCapability::unavailable(error);
     return RawMouseCapability::unavailable(reason.value_or(QStringLiteral("Not supported")), detail);
 }
 
 void RawEventSource::checkSupported(zembrix::BinaryMessenger& messenger, QObject* context,
                                     std::function<void(RawMouseCapability)> done) {
-    zembrix::MethodChannel(messenger, QString::fromLatin1(kRawMouseChannel))
-        .invokeMethod("isSupported", EncodableValue(), context,
+    zembrix::MethodChannel(messenger, QString::fromLatin1(protocol::kMethodChannel))
+        .invokeMethod(protocol::kIsSupported, EncodableValue(), context,
                       [done = std::move(done)](MethodResponse response) { done(capabilityFromReply(response)); });
 }
 

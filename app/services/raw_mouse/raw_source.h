@@ -15,10 +15,6 @@
 
 namespace quib {
 
-// The runner's raw mouse channels: requests, and the stream of per-period packet counts.
-inline constexpr const char* kRawMouseChannel = "quib/raw_mouse";
-inline constexpr const char* kRawMouseEventsChannel = "quib/raw_mouse_events";
-
 // Event times from every raw mouse report the runner captures. The runner sends
 // packet counts per 10 ms period, about every 50 ms; each batch of counts is
 // spread evenly over the time since the previous batch.

@@ -40,14 +40,6 @@ SQLiteDataProvider::~SQLiteDataProvider() = default;
 
 bool SQLiteDataProvider::finishPendingWork(std::chrono::milliseconds limit) { return m_worker.waitUntilIdle(limit); }
 
-SQLiteDataProvider& SQLiteDataProvider::shared() {
-    static auto* provider = new SQLiteDataProvider(Options{
-        [] { return zembrix::applicationDataDirectory(); },
-        [](const QString& line) { zembrix::printLine(line); },
-    });
-    return *provider;
-}
-
 SQLite::Database& SQLiteDataProvider::database() {
     if (!m_connection) m_connection = initDB();
     return *m_connection;
@@ -99,20 +91,29 @@ std::unique_ptr<SQLite::Database> SQLiteDataProvider::initDB() {
 
 void SQLiteDataProvider::initDbV1(SQLite::Database& db) { db.exec(kCreateSettingsTable); }
 
-SettingsStore& sharedSettingsStore() {
-    class Forwarder final : public SettingsStore {
-    public:
-        void getSettings(const QString& key, SettingType type, QObject* context,
-                         std::function<void(SettingRead)> done) override {
-            SQLiteDataProvider::shared().getSettings(key, type, context, std::move(done));
-        }
-        void setSettings(const QString& key, const SettingValue& value, QObject* context,
-                         std::function<void(std::optional<QString>)> done) override {
-            SQLiteDataProvider::shared().setSettings(key, value, context, std::move(done));
-        }
-    };
-    static Forwarder forwarder;
-    return forwarder;
+UserSettingsStore::UserSettingsStore() = default;
+
+// The provider's worker finishes the writes already asked for before it goes.
+UserSettingsStore::~UserSettingsStore() = default;
+
+void UserSettingsStore::getSettings(const QString& key, SettingType type, QObject* context,
+                                    std::function<void(SettingRead)> done) {
+    provider().getSettings(key, type, context, std::move(done));
+}
+
+void UserSettingsStore::setSettings(const QString& key, const SettingValue& value, QObject* context,
+                                    std::function<void(std::optional<QString>)> done) {
+    provider().setSettings(key, value, context, std::move(done));
+}
+
+SQLiteDataProvider& UserSettingsStore::provider() {
+    if (!m_provider) {
+        m_provider = std::make_unique<SQLiteDataProvider>(SQLiteDataProvider::Options{
+            [] { return zembrix::applicationDataDirectory(); },
+            [](const QString& line) { zembrix::printLine(line); },
+        });
+    }
+    return *m_provider;
 }
 
 }  // namespace quib

@@ -52,10 +52,6 @@ public:
     SQLiteDataProvider(const SQLiteDataProvider&) = delete;
     SQLiteDataProvider& operator=(const SQLiteDataProvider&) = delete;
 
-    // The process-wide provider on the user's data directory, created at its first
-    // use (on the UI thread) and never closed.
-    static SQLiteDataProvider& shared();
-
     // Gives the stored text converted to the requested type, or no value when the
     // key has no row. A text that is not a number, read as one, is an error.
     void getSettings(const QString& key, SettingType type, QObject* context,
@@ -85,8 +81,25 @@ private:
     zembrix::SerialWorker m_worker;          // last: finishes its jobs before the rest goes
 };
 
-// A store that forwards to SQLiteDataProvider::shared(), creating it at the first
-// request rather than when the application starts.
-SettingsStore& sharedSettingsStore();
+// The settings store on the user's data directory. Its provider (and with it the worker
+// thread and the file) is made at the first request rather than when the application starts.
+class UserSettingsStore final : public SettingsStore {
+public:
+    // Must be created on the UI thread.
+    UserSettingsStore();
+    ~UserSettingsStore() override;
+    UserSettingsStore(const UserSettingsStore&) = delete;
+    UserSettingsStore& operator=(const UserSettingsStore&) = delete;
+
+    void getSettings(const QString& key, SettingType type, QObject* context,
+                     std::function<void(SettingRead)> done) override;
+    void setSettings(const QString& key, const SettingValue& value, QObject* context,
+                     std::function<void(std::optional<QString> error)> done) override;
+
+private:
+    SQLiteDataProvider& provider();
+
+    std::unique_ptr<SQLiteDataProvider> m_provider;
+};
 
 }  // namespace quib
