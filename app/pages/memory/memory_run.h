@@ -49,7 +49,7 @@ struct CellOnset {
 // ends in exactly one onChanged call; construction does not call it, since the page
 // reads the first round right after creating the run. The first round's playback
 // waits for start(), so that no cell lights before its view can be seen. Destroying
-// the state disposes it.
+// the run disposes it.
 class MemoryRun final {
 public:
     using FinishCallback = std::function<void(const MemorySummary&)>;

@@ -40,7 +40,7 @@ struct PollingRunConfig {
 
 // One run of the polling test: records event times for the chosen duration and
 // keeps the live readout, refreshed by a 100 ms ticker. Events only append to the
-// list; nothing is redrawn per event. Destroying the state disposes it.
+// list; nothing is redrawn per event. Destroying the run disposes it.
 class PollingRun final {
 public:
     static constexpr std::chrono::milliseconds kTickInterval{100};

@@ -34,7 +34,7 @@ struct PrecisionRunConfig {
 // One run of the precision test: one circle at a time at a random place and size,
 // a random pause before each, every accepted press recorded as a hit or a miss.
 // Positions (area size, presses, the circle) share one logical-pixel frame.
-// Destroying the state disposes it.
+// Destroying the run disposes it.
 class PrecisionRun final {
 public:
     // random must outlive the run; onChanged runs whenever the circle appears or goes away.
