@@ -16,6 +16,8 @@
 #include "app/pages/precision/precision_page.h"
 #include "app/pages/precision/setup_view.h"
 #include "app/services/raw_mouse/raw_mouse_service.h"
+#include "app/ui/app_footer.h"
+#include "app/ui/shortcut_hint.h"
 #include "tests/support/fake_raw_mouse_platform.h"
 #include "tests/support/screen_harness.h"
 
@@ -28,7 +30,10 @@ class TestScreenHarness final : public testing::ScreenHarness {
 public:
     enum class Which { latency, memory, polling, precision };
 
-    explicit TestScreenHarness(Which which) : m_which(which) {
+    explicit TestScreenHarness(Which which, zembrix::PlatformInfo::Kind kind = zembrix::PlatformInfo::Kind::desktop)
+        : m_which(which) {
+        services.platform.kind = kind;
+        services.platform.screenSize = QSize(800, 1280);  // a tablet: not a small phone
         services.rawMouse = &m_rawMouse;
         services.makeRandom = [] {
             auto random = std::make_unique<zembrix::testing::ScriptedRandom>();
@@ -211,6 +216,36 @@ TEST(TestScreenKeys, RSAndEscOnEveryTestScreenInEveryPhase) {
                 c.handled && c.key == Qt::Key_R && (c.from == TestPhase::results || screen.which != Which::latency);
             EXPECT_EQ(harness.page->flow().runCounter(), runsBefore + (newRun ? 1 : 0));
         }
+    }
+}
+
+TEST(TestScreenBody, PhonesAndTabletsShowTheTitleInATopBarInPlaceOfTheKeyHints) {
+    using Which = TestScreenHarness::Which;
+    using Kind = zembrix::PlatformInfo::Kind;
+    struct Case {
+        const char* name;
+        Which which;
+        Kind kind;
+        const char* topBar;  // null: no top bar, and the footer keeps its key hints
+    };
+    const Case cases[] = {
+        {"latency on a tablet", Which::latency, Kind::phone, "Latency Test"},
+        {"memory on a tablet", Which::memory, Kind::phone, "Simple Memory Test"},
+        {"precision on a tablet", Which::precision, Kind::phone, "Precision Test"},
+        {"polling on a tablet", Which::polling, Kind::phone, nullptr},
+        {"memory on the desktop", Which::memory, Kind::desktop, nullptr},
+    };
+    const QStringList titles{QStringLiteral("Latency Test"), QStringLiteral("Simple Memory Test"),
+                             QStringLiteral("Precision Test")};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestScreenHarness harness(c.which, c.kind);
+        ASSERT_NE(harness.page, nullptr);
+        QStringList shownTitles;
+        for (const QString& text : testing::visibleTexts(harness.page))
+            if (titles.contains(text)) shownTitles << text;
+        EXPECT_EQ(shownTitles, c.topBar ? QStringList{QString::fromUtf8(c.topBar)} : QStringList{});
+        EXPECT_EQ(harness.page->footer()->hint()->isVisibleTo(harness.page), c.topBar == nullptr);
     }
 }
 
