@@ -29,6 +29,11 @@ QPushButton* makeFilledButton(const QString& text, const QString& icon, const th
     return button;
 }
 
+void setFilledButtonStyle(QPushButton* button, const theme::FilledButtonStyle& style) {
+    const QString sheet = theme::filledButtonSheet(style);
+    if (button->styleSheet() != sheet) button->setStyleSheet(sheet);
+}
+
 QPushButton* makeOutlinedButton(const QString& text, QWidget* parent) {
     return makeButton(text, theme::outlinedButtonSheet(), parent);
 }

@@ -10,6 +10,9 @@ namespace quib::ui {
 // A filled, rounded button; a Material icon in front of the text unless icon is empty.
 QPushButton* makeFilledButton(const QString& text, const QString& icon, const theme::FilledButtonStyle& style,
                               QWidget* parent = nullptr);
+// Gives a button made by makeFilledButton another filled style; a button that already has
+// it is left alone (a new style sheet would re-polish it).
+void setFilledButtonStyle(QPushButton* button, const theme::FilledButtonStyle& style);
 // A transparent button with a thin outline in the light accent.
 QPushButton* makeOutlinedButton(const QString& text, QWidget* parent = nullptr);
 // A borderless button in the light accent, with an optional icon.

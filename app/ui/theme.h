@@ -38,6 +38,21 @@ inline const QColor kPollingAccent = QColor::fromRgba(0xFF00E5FF);
 inline const QColor kPrecisionAccent = kSuccess;
 inline const QColor kMiss = QColor::fromRgba(0xFFD32F2F);
 
+// The memory screen: the difficulties, the grid's cells by what they show, and the
+// stage badge (watch, wait, click, check).
+inline const QColor kMemoryEasy = kSuccess;
+inline const QColor kMemoryMedium = kAmber;
+inline const QColor kMemoryHard = kMiss;
+inline const QColor kMemoryCellResting = QColor::fromRgba(0x10FFFFFF);  // white at alpha 16
+inline const QColor kMemoryCellLit = kPollingAccent;
+inline const QColor kMemoryCellWaitHighlight = QColor::fromRgba(0xFF90CAF9);
+inline const QColor kMemoryCellCorrect = kSuccess;
+inline const QColor kMemoryCellWrong = kMiss;
+inline const QColor kMemoryStageWatch = kPollingAccent;
+inline const QColor kMemoryStageWait = kAmber;
+inline const QColor kMemoryStageClick = kSuccess;
+inline const QColor kMemoryStageCheck = QColor::fromRgba(0xB3FFFFFF);  // white at 70 %
+
 inline constexpr const char* kFontFamily = "Roboto";
 inline constexpr const char* kMonoFontFamily = "DejaVu Sans Mono";
 

@@ -19,6 +19,21 @@ using zembrix::testing::FakeClock;
 using zembrix::testing::ScriptedRandom;
 using Results = std::vector<int>;
 
+// What the state shows: its phase, and within the running phase the interstitial or the trials.
+enum class Shown { setup, interstitial, trials, results };
+
+Shown shown(const LatencyPageState& state) {
+    switch (state.phase()) {
+        case TestPhase::setup:
+            return Shown::setup;
+        case TestPhase::running:
+            return state.runStage() == RunStage::interstitial ? Shown::interstitial : Shown::trials;
+        case TestPhase::results:
+            return Shown::results;
+    }
+    return Shown::setup;
+}
+
 class LatencyStateTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -91,7 +106,7 @@ protected:
 };
 
 TEST_F(LatencyStateTest, StartsIdleWithVisualMouseAndAudioMouseTicked) {
-    EXPECT_EQ(state->phase(), AppPhase::idle);
+    EXPECT_EQ(shown(*state), Shown::setup);
     EXPECT_EQ(state->activeVariants(), (std::vector<Variant>{Variant::visualMouse, Variant::audioMouse}));
     EXPECT_EQ(state->results().size(), 4u);
 }
@@ -113,11 +128,11 @@ TEST_F(LatencyStateTest, UntickingTheLastTickedVariantIsRefused) {
 TEST_F(LatencyStateTest, StartAndBeginLeadToTheFirstTrialWaiting) {
     select({Variant::visualMouse});
     state->startSession();
-    EXPECT_EQ(state->phase(), AppPhase::interstitial);
+    EXPECT_EQ(shown(*state), Shown::interstitial);
     EXPECT_EQ(state->variantIndex(), 0);
     EXPECT_EQ(clock.activeTimerCount(), 0u);
     state->continueFromInterstitial();
-    EXPECT_EQ(state->phase(), AppPhase::running);
+    EXPECT_EQ(shown(*state), Shown::trials);
     EXPECT_EQ(state->trialPhase(), TrialPhase::waiting);
     EXPECT_EQ(state->trialIndex(), 0);
     EXPECT_EQ(clock.activeTimerCount(), 1u);
@@ -225,16 +240,16 @@ TEST_F(LatencyStateTest, FollowUpRunsTheNextTrialThenTheNextVariantThenResults) 
     state->handleInput();
     EXPECT_EQ(state->trialIndex(), 5);  // "Trial 5 / 5" while the fifth result shows
     clock.advanceMillis(599);
-    EXPECT_EQ(state->phase(), AppPhase::running);
+    EXPECT_EQ(shown(*state), Shown::trials);
     clock.advanceMillis(1);
-    EXPECT_EQ(state->phase(), AppPhase::interstitial);
+    EXPECT_EQ(shown(*state), Shown::interstitial);
     EXPECT_EQ(state->variantIndex(), 1);
     EXPECT_EQ(state->trialIndex(), 0);
     EXPECT_EQ(clock.activeTimerCount(), 0u);
 
     state->continueFromInterstitial();
     for (int n = 1; n <= 5; ++n) trial(190'000);
-    EXPECT_EQ(state->phase(), AppPhase::results);
+    EXPECT_EQ(shown(*state), Shown::results);
     EXPECT_EQ(state->results().at(Variant::visualMouse), (Results{200, 200, 200, 200, 210}));
     EXPECT_EQ(state->results().at(Variant::visualKeyboard), (Results{190, 190, 190, 190, 190}));
 }
@@ -247,23 +262,23 @@ TEST_F(LatencyStateTest, RDuringTheThirdTrialOfTheSecondVariantEmptiesOnlyThatVa
     completeVariant({300, 310});
     clock.advanceMillis(400);  // the third trial's fore-period
     EXPECT_TRUE(state->onKey(Qt::Key_R));
-    EXPECT_EQ(state->phase(), AppPhase::interstitial);
+    EXPECT_EQ(shown(*state), Shown::interstitial);
     EXPECT_EQ(state->variantIndex(), 1);
     EXPECT_EQ(state->trialIndex(), 0);
     EXPECT_TRUE(state->results().at(Variant::audioMouse).empty());
     EXPECT_EQ(state->results().at(Variant::visualMouse), (Results{231, 245, 210, 199, 260}));
     EXPECT_EQ(clock.activeTimerCount(), 0u);
     clock.advanceMillis(5000);
-    EXPECT_EQ(state->phase(), AppPhase::interstitial);
+    EXPECT_EQ(shown(*state), Shown::interstitial);
 }
 
 TEST_F(LatencyStateTest, RInTheSecondVariantsInterstitialChangesNothingVisible) {
     select({Variant::visualMouse, Variant::visualKeyboard});
     begin();
     completeVariant({231, 245, 210, 199, 260});
-    ASSERT_EQ(state->phase(), AppPhase::interstitial);
+    ASSERT_EQ(shown(*state), Shown::interstitial);
     EXPECT_TRUE(state->onKey(Qt::Key_R));
-    EXPECT_EQ(state->phase(), AppPhase::interstitial);
+    EXPECT_EQ(shown(*state), Shown::interstitial);
     EXPECT_EQ(state->variantIndex(), 1);
     EXPECT_EQ(state->results().at(Variant::visualMouse).size(), 5u);
 }
@@ -274,9 +289,9 @@ TEST_F(LatencyStateTest, RInResultsRestartsWithTheFirstTickedVariantAndKeepsTheS
     completeVariant({200, 200, 200, 200, 200});
     state->continueFromInterstitial();
     completeVariant({210, 210, 210, 210, 210});
-    ASSERT_EQ(state->phase(), AppPhase::results);
+    ASSERT_EQ(shown(*state), Shown::results);
     EXPECT_TRUE(state->onKey(Qt::Key_R));
-    EXPECT_EQ(state->phase(), AppPhase::interstitial);
+    EXPECT_EQ(shown(*state), Shown::interstitial);
     EXPECT_EQ(state->variantIndex(), 0);
     EXPECT_EQ(state->currentVariant(), Variant::visualKeyboard);
     EXPECT_EQ(state->selected(), (std::set<Variant>{Variant::visualKeyboard, Variant::audioKeyboard}));
@@ -317,13 +332,13 @@ TEST_F(LatencyStateTest, SAndResetReturnToIdleFromEveryPhaseButIdle) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         c.reach();
-        ASSERT_NE(state->phase(), AppPhase::idle);
+        ASSERT_NE(shown(*state), Shown::setup);
         if (c.viaReset) {
             state->reset();
         } else {
             EXPECT_TRUE(state->onKey(Qt::Key_S));
         }
-        EXPECT_EQ(state->phase(), AppPhase::idle);
+        EXPECT_EQ(shown(*state), Shown::setup);
         EXPECT_EQ(state->variantIndex(), 0);
         EXPECT_EQ(state->trialIndex(), 0);
         EXPECT_EQ(state->trialPhase(), TrialPhase::waiting);
@@ -403,7 +418,7 @@ TEST_F(LatencyStateTest, InputOutsideRunningIsIgnored) {
     state->handleInput();
     state->startSession();
     state->handleInput();
-    EXPECT_EQ(state->phase(), AppPhase::interstitial);
+    EXPECT_EQ(shown(*state), Shown::interstitial);
     EXPECT_EQ(state->trialPhase(), TrialPhase::waiting);
     EXPECT_EQ(clock.activeTimerCount(), 0u);
 }
@@ -599,7 +614,7 @@ TEST_F(LatencyStateTest, AnAudioTrialWithoutABeepRecordsNothingAndSaysWhy) {
         select({Variant::visualKeyboard, Variant::audioKeyboard});
         begin();
         completeVariant({200, 200, 200, 200, 200});  // visual trials do not need sound
-        ASSERT_EQ(state->phase(), AppPhase::interstitial);
+        ASSERT_EQ(shown(*state), Shown::interstitial);
         EXPECT_FALSE(state->audioFailure().has_value());
         state->continueFromInterstitial();
         const int changesBefore = changes;
@@ -616,7 +631,7 @@ TEST_F(LatencyStateTest, AnAudioTrialWithoutABeepRecordsNothingAndSaysWhy) {
         EXPECT_EQ(state->results().at(Variant::visualKeyboard), (Results{200, 200, 200, 200, 200}));
 
         EXPECT_TRUE(state->onKey(Qt::Key_R));
-        EXPECT_EQ(state->phase(), AppPhase::interstitial);
+        EXPECT_EQ(shown(*state), Shown::interstitial);
         EXPECT_FALSE(state->audioFailure().has_value());
         state.reset();
     }

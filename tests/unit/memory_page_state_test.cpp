@@ -7,8 +7,9 @@
 #include <vector>
 
 #include "app/pages/memory/length_progression.h"
+#include "app/pages/memory/memory_run.h"
 #include "app/pages/memory/result_metrics.h"
-#include "app/pages/memory/running_view_state.h"
+#include "app/ui/test_flow.h"
 #include "tests/support/qstring_printer.h"
 #include "zembrix/testing/fake_clock.h"
 #include "zembrix/testing/scripted_random.h"
@@ -38,7 +39,7 @@ protected:
         random = scripted.get();
         random->setDefaultInt(0);  // cell 0 unless a test queues other cells
         random->queueInts(firstCells);
-        run = std::make_unique<RunningViewState>(
+        run = std::make_unique<MemoryRun>(
             difficulty, [this](const MemorySummary& summary) { finished.push_back(summary); }, clock, clock,
             std::move(scripted), [this] { ++changes; });
         if (play) run->start();
@@ -77,7 +78,7 @@ protected:
 
     FakeClock clock;
     ScriptedRandom* random = nullptr;
-    std::unique_ptr<RunningViewState> run;
+    std::unique_ptr<MemoryRun> run;
     std::vector<MemorySummary> finished;
     int changes = 0;
     std::int64_t roundStartMicros = 0;
@@ -162,7 +163,7 @@ TEST_F(MemoryRunTest, MediumPlaysThreeCellsOnScheduleThenWaitsThenTakesInput) {
         EXPECT_EQ(run->stage(), sample.stage);
         EXPECT_EQ(run->acceptingInput(), sample.stage == RoundStage::input);
         for (int cell = 0; cell < kCellCount; ++cell) {
-            EXPECT_EQ(run->cellColorFor(cell), cell == sample.lit ? kLitColor : kRestingColor) << cell;
+            EXPECT_EQ(run->cellLookFor(cell), cell == sample.lit ? CellLook::lit : CellLook::resting) << cell;
         }
         if (sample.stage != RoundStage::input) pressCentre(sample.lit >= 0 ? sample.lit : 2);
     }
@@ -318,14 +319,14 @@ TEST_F(MemoryRunTest, WrongFirstClickFailsTheRoundAndRepeatsTheLength) {
     EXPECT_EQ(run->stage(), RoundStage::feedback);
     EXPECT_FALSE(run->acceptingInput());
     EXPECT_EQ(run->statusText(), QStringLiteral("Wrong. Repeating this level..."));
-    EXPECT_EQ(run->cellColorFor(5), kWrongColor) << "the clicked cell turns red";
-    EXPECT_EQ(run->cellColorFor(4), kRestingColor);
+    EXPECT_EQ(run->cellLookFor(5), CellLook::wrong) << "the clicked cell turns red";
+    EXPECT_EQ(run->cellLookFor(4), CellLook::resting);
 
     pressCentre(4);
     EXPECT_EQ(run->totalClicks(), 1) << "no input during feedback";
 
     clock.advance(kFeedbackFlash);
-    EXPECT_EQ(run->cellColorFor(5), kRestingColor);
+    EXPECT_EQ(run->cellLookFor(5), CellLook::resting);
 
     random->queueInts({8});
     clock.advance(kRepeatRoundDelay - kFeedbackFlash);
@@ -375,7 +376,7 @@ TEST(MemoryPrecisionScore, OneAtTheCentreZeroAtACorner) {
     };
     for (const Case& c : {Case{50, 50, 100, 100, 1.0}, Case{0, 0, 100, 100, 0.0}, Case{100, 100, 100, 100, 0.0},
                           Case{25, 25, 100, 100, 0.5}, Case{60, 20, 120, 40, 1.0}, Case{0, 0, 0, 0, 0.0}}) {
-        EXPECT_NEAR(RunningViewState::precisionScore(c.x, c.y, c.width, c.height), c.score, 1e-12)
+        EXPECT_NEAR(MemoryRun::precisionScore(c.x, c.y, c.width, c.height), c.score, 1e-12)
             << c.x << "," << c.y << " in " << c.width << "x" << c.height;
     }
 }
@@ -410,16 +411,16 @@ TEST_F(MemoryRunTest, SecondPressWithinTheFlashIsClearedByTheFirstFlashTimer) {
     passRound(0.5, kExtraGrowthDraw, {3, 5});
     reachInput();
     pressCentre(3);
-    EXPECT_EQ(run->cellColorFor(3), kCorrectColor);
+    EXPECT_EQ(run->cellLookFor(3), CellLook::correct);
     clock.advanceMillis(100);
     pressCentre(3);  // 5 was expected
-    EXPECT_EQ(run->cellColorFor(3), kWrongColor);
+    EXPECT_EQ(run->cellLookFor(3), CellLook::wrong);
 
     clock.advanceMillis(109);
-    EXPECT_EQ(run->cellColorFor(3), kWrongColor);
+    EXPECT_EQ(run->cellLookFor(3), CellLook::wrong);
     const int changesBefore = changes;
     clock.advanceMillis(1);  // 210 ms after the first press
-    EXPECT_EQ(run->cellColorFor(3), kRestingColor);
+    EXPECT_EQ(run->cellLookFor(3), CellLook::resting);
     EXPECT_EQ(changes - changesBefore, 1);
     clock.advanceMillis(100);  // the second flash finds nothing left to clear
     EXPECT_EQ(changes - changesBefore, 1);
@@ -436,15 +437,15 @@ TEST_F(MemoryRunTest, HardLightsEveryCellDuringTheWaitFromLevelFour) {
         ASSERT_EQ(run->stage(), RoundStage::waiting);
         EXPECT_EQ(run->showWaitHighlightAll(), level >= 4);
         for (int cell = 0; cell < kCellCount; ++cell) {
-            EXPECT_EQ(run->cellColorFor(cell), level >= 4 ? kWaitHighlightColor : kRestingColor);
+            EXPECT_EQ(run->cellLookFor(cell), level >= 4 ? CellLook::waitHighlight : CellLook::resting);
         }
         if (level < 4) passRound(0.0, kNoExtraGrowth);
     }
     reachInput();
     EXPECT_FALSE(run->showWaitHighlightAll());
-    EXPECT_EQ(run->cellColorFor(0), kRestingColor);
+    EXPECT_EQ(run->cellLookFor(0), CellLook::resting);
     pressCentre(run->sequence()[0]);
-    EXPECT_EQ(run->cellColorFor(run->sequence()[0]), kCorrectColor);
+    EXPECT_EQ(run->cellLookFor(run->sequence()[0]), CellLook::correct);
 
     start(MemoryDifficulty::medium);
     for (int round = 0; round < 3; ++round) passRound(0.0, kNoExtraGrowth);
@@ -452,7 +453,7 @@ TEST_F(MemoryRunTest, HardLightsEveryCellDuringTheWaitFromLevelFour) {
     at(playbackMs());
     ASSERT_EQ(run->stage(), RoundStage::waiting);
     EXPECT_FALSE(run->showWaitHighlightAll());
-    EXPECT_EQ(run->cellColorFor(4), kRestingColor);
+    EXPECT_EQ(run->cellLookFor(4), CellLook::resting);
 }
 
 TEST_F(MemoryRunTest, HardStatusLineWithFiveCells) {
@@ -500,12 +501,37 @@ TEST_F(MemoryRunTest, DisposedRunDeliversNothingAndLeavesNoTimers) {
 
 // ---- The page ----
 
-TEST(MemoryPage, OpensOnMediumWithItsWaitLine) {
-    MemoryPageState page;
-    EXPECT_EQ(page.phase(), MemoryPhase::setup);
+// The page state on the fake clock; every run lights cell 0.
+class MemoryPageStateTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        page.setOnChanged([this] { ++changes; });
+        page.setLeaveScreen([this] { return screenBelow; });
+    }
+
+    // Presses a key and answers whether it was handled and how many notifications followed.
+    std::pair<bool, int> press(int key, bool autoRepeat = false) {
+        const int before = changes;
+        const bool handled = page.onKey(key, autoRepeat);
+        return {handled, changes - before};
+    }
+
+    FakeClock clock;
+    MemoryPageState page{clock, clock, [] {
+                             auto random = std::make_unique<ScriptedRandom>();
+                             random->setDefaultInt(0);
+                             return random;
+                         }};
+    int changes = 0;
+    bool screenBelow = true;
+};
+
+TEST_F(MemoryPageStateTest, OpensOnMediumWithItsWaitLine) {
+    EXPECT_EQ(page.phase(), TestPhase::setup);
     EXPECT_EQ(page.difficulty(), MemoryDifficulty::medium);
     EXPECT_FALSE(page.summary().has_value());
     EXPECT_EQ(page.runCounter(), 0);
+    EXPECT_EQ(page.run(), nullptr);
     EXPECT_EQ(waitAfterSequenceText(page.difficulty()), QStringLiteral("Wait after sequence: 4.0s"));
     EXPECT_EQ(QString(difficultyConfig(page.difficulty()).description),
               QStringLiteral("Balanced challenge for most players."));
@@ -513,19 +539,16 @@ TEST(MemoryPage, OpensOnMediumWithItsWaitLine) {
     EXPECT_EQ(waitAfterSequenceText(MemoryDifficulty::hard), QStringLiteral("Wait after sequence: 6.5s"));
 }
 
-TEST(MemoryPage, FinishRightAfterStartShowsAnEmptyRun) {
-    MemoryPageState page;
-    FakeClock clock;
+TEST_F(MemoryPageStateTest, FinishRightAfterStartShowsAnEmptyRun) {
     page.startTest();
-    auto random = std::make_unique<ScriptedRandom>();
-    random->setDefaultInt(0);
-    RunningViewState run(
-        page.difficulty(), [&page](const MemorySummary& summary) { page.finishTest(summary); }, clock, clock,
-        std::move(random), [] {});
+    ASSERT_NE(page.run(), nullptr);
+    page.startPlayback();
     clock.advanceMillis(50);
-    run.finishNow();
+    page.run()->finishNow();
 
-    ASSERT_EQ(page.phase(), MemoryPhase::results);
+    ASSERT_EQ(page.phase(), TestPhase::results);
+    EXPECT_EQ(page.run(), nullptr) << "the finished run is gone";
+    EXPECT_EQ(clock.activeTimerCount(), 0u);
     ASSERT_TRUE(page.summary().has_value());
     const std::vector<MetricCard> expected{
         {QStringLiteral("Difficulty"), QStringLiteral("Medium"), MetricValueColor::difficulty},
@@ -540,6 +563,38 @@ TEST(MemoryPage, FinishRightAfterStartShowsAnEmptyRun) {
         {QStringLiteral("Rounds failed"), QStringLiteral("0")},
     };
     EXPECT_EQ(resultMetrics(*page.summary()), expected);
+}
+
+TEST_F(MemoryPageStateTest, TheStateOwnsTheRunPlaysItOnlyWhenToldAndReportsItsChanges) {
+    page.setDifficulty(MemoryDifficulty::hard);
+    std::vector<CellOnset> shown;
+    page.setOnCellShown([&shown](const CellOnset& onset) { shown.push_back(onset); });
+    page.startTest();
+    ASSERT_NE(page.run(), nullptr);
+    EXPECT_EQ(page.run()->difficulty(), MemoryDifficulty::hard);
+
+    // Nothing plays before the running view is shown.
+    const int before = changes;
+    clock.advanceMillis(1000);
+    EXPECT_EQ(page.run()->litCell(), -1);
+    EXPECT_EQ(changes, before);
+
+    page.startPlayback();
+    clock.advanceMillis(0);
+    EXPECT_EQ(page.run()->litCell(), 0);
+    EXPECT_EQ(changes, before + 1) << "a change of the run re-renders the screen";
+    clock.drawFrame();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].cell, 0);
+
+    // A restart drops the run under way at once: its timers end with it.
+    EXPECT_EQ(press(Qt::Key_R), std::make_pair(true, 1));
+    ASSERT_NE(page.run(), nullptr);
+    EXPECT_FALSE(page.run()->isStarted()) << "a fresh run";
+    EXPECT_EQ(page.runCounter(), 2);
+    EXPECT_EQ(clock.activeTimerCount(), 0u) << "the new run waits for its view";
+    EXPECT_EQ(press(Qt::Key_S), std::make_pair(true, 1));
+    EXPECT_EQ(page.run(), nullptr);
 }
 
 QString metricValue(const MemorySummary& summary, const QString& label) {
@@ -564,29 +619,10 @@ TEST(MemoryMetrics, PercentagesAndReactionAreRoundedForDisplay) {
     EXPECT_EQ(metricValue(summary, QStringLiteral("Accuracy")), QStringLiteral("100.0%"));
 }
 
-class MemoryPageKeysTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        page.setOnChanged([this] { ++changes; });
-        page.setLeaveScreen([this] { return screenBelow; });
-    }
-
-    // Presses a key and answers whether it was handled and how many notifications followed.
-    std::pair<bool, int> press(int key, bool autoRepeat = false) {
-        const int before = changes;
-        const bool handled = page.onKey(key, autoRepeat);
-        return {handled, changes - before};
-    }
-
-    MemoryPageState page;
-    int changes = 0;
-    bool screenBelow = true;
-};
-
-TEST_F(MemoryPageKeysTest, RetryAndSetupOnlyOutsideSetup) {
+TEST_F(MemoryPageStateTest, RetryAndSetupOnlyOutsideSetup) {
     EXPECT_EQ(press(Qt::Key_R), std::make_pair(false, 0));
     EXPECT_EQ(press(Qt::Key_S), std::make_pair(false, 0));
-    EXPECT_EQ(page.phase(), MemoryPhase::setup);
+    EXPECT_EQ(page.phase(), TestPhase::setup);
 
     page.setDifficulty(MemoryDifficulty::hard);
     page.startTest();
@@ -594,45 +630,45 @@ TEST_F(MemoryPageKeysTest, RetryAndSetupOnlyOutsideSetup) {
     EXPECT_EQ(page.runCounter(), 1);
 
     EXPECT_EQ(press(Qt::Key_R), std::make_pair(true, 1));
-    EXPECT_EQ(page.phase(), MemoryPhase::running);
+    EXPECT_EQ(page.phase(), TestPhase::running);
     EXPECT_EQ(page.runCounter(), 2) << "R during a run starts a fresh one";
     EXPECT_EQ(press(Qt::Key_S), std::make_pair(true, 1));
-    EXPECT_EQ(page.phase(), MemoryPhase::setup);
+    EXPECT_EQ(page.phase(), TestPhase::setup);
     EXPECT_EQ(page.difficulty(), MemoryDifficulty::hard);
 }
 
-TEST_F(MemoryPageKeysTest, RetryAndSetupFromResultsKeepTheDifficulty) {
+TEST_F(MemoryPageStateTest, RetryAndSetupFromResultsKeepTheDifficulty) {
     page.setDifficulty(MemoryDifficulty::easy);
     page.startTest();
     MemorySummary summary;
     summary.difficulty = MemoryDifficulty::easy;
     summary.roundsPassed = 3;
     page.finishTest(summary);
-    ASSERT_EQ(page.phase(), MemoryPhase::results);
+    ASSERT_EQ(page.phase(), TestPhase::results);
     EXPECT_EQ(page.summary(), summary);
 
     EXPECT_EQ(press(Qt::Key_R, /*autoRepeat=*/true), std::make_pair(false, 0));
     EXPECT_EQ(press(Qt::Key_R), std::make_pair(true, 1));
-    EXPECT_EQ(page.phase(), MemoryPhase::running);
+    EXPECT_EQ(page.phase(), TestPhase::running);
     EXPECT_EQ(page.difficulty(), MemoryDifficulty::easy);
     EXPECT_FALSE(page.summary().has_value());
     EXPECT_EQ(page.runCounter(), 2);
 
     page.finishTest(summary);
     EXPECT_EQ(press(Qt::Key_S), std::make_pair(true, 1));
-    EXPECT_EQ(page.phase(), MemoryPhase::setup);
+    EXPECT_EQ(page.phase(), TestPhase::setup);
     EXPECT_EQ(page.difficulty(), MemoryDifficulty::easy);
     EXPECT_FALSE(page.summary().has_value());
 }
 
-TEST_F(MemoryPageKeysTest, EscLeavesWhenThereIsAScreenBelowAndOtherKeysAreIgnored) {
+TEST_F(MemoryPageStateTest, EscLeavesWhenThereIsAScreenBelowAndOtherKeysAreIgnored) {
     EXPECT_EQ(press(Qt::Key_Escape), std::make_pair(true, 0));
     screenBelow = false;
     EXPECT_EQ(press(Qt::Key_Escape), std::make_pair(false, 0));
     page.startTest();
     EXPECT_EQ(press(Qt::Key_A), std::make_pair(false, 0));
     EXPECT_EQ(press(Qt::Key_Space), std::make_pair(false, 0));
-    EXPECT_EQ(page.phase(), MemoryPhase::running);
+    EXPECT_EQ(page.phase(), TestPhase::running);
 }
 
 }  // namespace

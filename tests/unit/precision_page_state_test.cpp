@@ -42,7 +42,7 @@ protected:
         clock.advanceMillis(5000);  // the run clock starts with the run, not with the process
     }
 
-    RunningViewState& run() {
+    PrecisionRun& run() {
         EXPECT_NE(state->run(), nullptr);
         return *state->run();
     }
@@ -71,7 +71,7 @@ protected:
 };
 
 TEST_F(PrecisionStateTest, OpensInSetupWithTwentySecondsAndNoTimers) {
-    EXPECT_EQ(state->phase(), PrecisionPhase::setup);
+    EXPECT_EQ(state->phase(), TestPhase::setup);
     EXPECT_EQ(state->durationSeconds(), 20);
     EXPECT_EQ(state->run(), nullptr);
     EXPECT_EQ(clock.activeTimerCount(), 0u);
@@ -267,9 +267,9 @@ TEST_F(PrecisionStateTest, TimeUpDeliversThePressedTargetsButNotTheOneStillShown
     run().onPointerDown({400, 300});
     showCircle();  // left alone until the end
     clock.advanceMillis(10'000 - 500 - 1);
-    EXPECT_EQ(state->phase(), PrecisionPhase::running);
+    EXPECT_EQ(state->phase(), TestPhase::running);
     clock.advanceMillis(1);
-    EXPECT_EQ(state->phase(), PrecisionPhase::results);
+    EXPECT_EQ(state->phase(), TestPhase::results);
     EXPECT_EQ(state->run(), nullptr);
     ASSERT_EQ(state->results().size(), 1u);
     EXPECT_TRUE(state->results()[0].isHit());
@@ -282,7 +282,7 @@ TEST_F(PrecisionStateTest, TimeUpWithNothingPressedGivesNoResultsAndNoCards) {
     state->startTest();
     spawn();  // shown and never painted: the frame callback is still waiting at the end
     clock.advanceMillis(10'000);
-    EXPECT_EQ(state->phase(), PrecisionPhase::results);
+    EXPECT_EQ(state->phase(), TestPhase::results);
     EXPECT_TRUE(state->results().empty());
     EXPECT_TRUE(metricCards(state->results()).empty());
     clock.drawFrame();  // reaches nothing
@@ -293,12 +293,12 @@ TEST_F(PrecisionStateTest, LeavingOrResettingARunLeavesNoTimerAndDeliversNothing
     struct Case {
         const char* name;
         std::function<void(PrecisionPageState&)> leave;
-        PrecisionPhase after;
+        TestPhase after;
     };
     const std::vector<Case> cases = {
-        {"Esc", [](PrecisionPageState& s) { EXPECT_TRUE(s.onKey(Qt::Key_Escape)); }, PrecisionPhase::running},
-        {"S", [](PrecisionPageState& s) { EXPECT_TRUE(s.onKey(Qt::Key_S)); }, PrecisionPhase::setup},
-        {"reset", [](PrecisionPageState& s) { s.reset(); }, PrecisionPhase::setup},
+        {"Esc", [](PrecisionPageState& s) { EXPECT_TRUE(s.onKey(Qt::Key_Escape)); }, TestPhase::running},
+        {"S", [](PrecisionPageState& s) { EXPECT_TRUE(s.onKey(Qt::Key_S)); }, TestPhase::setup},
+        {"reset", [](PrecisionPageState& s) { s.reset(); }, TestPhase::setup},
     };
     for (const auto& c : cases) {
         // Left in a pause (the spawn timer pending) or with a circle not painted yet (a frame callback
@@ -341,35 +341,35 @@ TEST_F(PrecisionStateTest, DestroyingTheStateMidRunLeavesNoTimerAndNoLiveCallbac
 TEST_F(PrecisionStateTest, KeysByPhase) {
     struct Case {
         const char* name;
-        PrecisionPhase from;
+        TestPhase from;
         int key;
         bool autoRepeat;
         bool handled;
-        PrecisionPhase to;
+        TestPhase to;
         bool freshRun;
     };
     const std::vector<Case> cases = {
-        {"R in setup", PrecisionPhase::setup, Qt::Key_R, false, false, PrecisionPhase::setup, false},
-        {"S in setup", PrecisionPhase::setup, Qt::Key_S, false, false, PrecisionPhase::setup, false},
-        {"Space in setup", PrecisionPhase::setup, Qt::Key_Space, false, false, PrecisionPhase::setup, false},
-        {"R in running", PrecisionPhase::running, Qt::Key_R, false, true, PrecisionPhase::running, true},
-        {"S in running", PrecisionPhase::running, Qt::Key_S, false, true, PrecisionPhase::setup, false},
-        {"R repeat in running", PrecisionPhase::running, Qt::Key_R, true, false, PrecisionPhase::running, false},
-        {"R in results", PrecisionPhase::results, Qt::Key_R, false, true, PrecisionPhase::running, true},
-        {"S in results", PrecisionPhase::results, Qt::Key_S, false, true, PrecisionPhase::setup, false},
-        {"S repeat in results", PrecisionPhase::results, Qt::Key_S, true, false, PrecisionPhase::results, false},
-        {"Enter in results", PrecisionPhase::results, Qt::Key_Return, false, false, PrecisionPhase::results, false},
+        {"R in setup", TestPhase::setup, Qt::Key_R, false, false, TestPhase::setup, false},
+        {"S in setup", TestPhase::setup, Qt::Key_S, false, false, TestPhase::setup, false},
+        {"Space in setup", TestPhase::setup, Qt::Key_Space, false, false, TestPhase::setup, false},
+        {"R in running", TestPhase::running, Qt::Key_R, false, true, TestPhase::running, true},
+        {"S in running", TestPhase::running, Qt::Key_S, false, true, TestPhase::setup, false},
+        {"R repeat in running", TestPhase::running, Qt::Key_R, true, false, TestPhase::running, false},
+        {"R in results", TestPhase::results, Qt::Key_R, false, true, TestPhase::running, true},
+        {"S in results", TestPhase::results, Qt::Key_S, false, true, TestPhase::setup, false},
+        {"S repeat in results", TestPhase::results, Qt::Key_S, true, false, TestPhase::results, false},
+        {"Enter in results", TestPhase::results, Qt::Key_Return, false, false, TestPhase::results, false},
     };
     state->setDurationSeconds(10);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         state->reset();
-        if (c.from != PrecisionPhase::setup) {
+        if (c.from != TestPhase::setup) {
             state->startTest();
             showCircle();
             run().onPointerDown({400, 300});
         }
-        if (c.from == PrecisionPhase::results) {
+        if (c.from == TestPhase::results) {
             random->queueDoubles({0.5, 0.5, 0.5});  // the one circle left alone until the end
             clock.advanceMillis(10'000);
         }
@@ -387,9 +387,9 @@ TEST_F(PrecisionStateTest, KeysByPhase) {
             EXPECT_EQ(clock.activeTimerCount(), 2u);  // its end timer and its first pause
             random->queueDoubles({0.5, 0.5, 0.5});
             clock.advanceMillis(9'999);
-            EXPECT_EQ(state->phase(), PrecisionPhase::running);
+            EXPECT_EQ(state->phase(), TestPhase::running);
             clock.advanceMillis(1);
-            EXPECT_EQ(state->phase(), PrecisionPhase::results);
+            EXPECT_EQ(state->phase(), TestPhase::results);
         }
     }
 }
@@ -403,7 +403,7 @@ TEST_F(PrecisionStateTest, EscLeavesFromEveryPhaseUnlessNothingLiesBelow) {
             if (running) state->startTest();
             const int changesBefore = changes;
             EXPECT_EQ(state->onKey(Qt::Key_Escape), below);
-            EXPECT_EQ(state->back(), below);
+            EXPECT_EQ(state->leaveScreen(), below);
             EXPECT_EQ(leaves, below ? 2 : 0);
             EXPECT_EQ(changes, changesBefore);
             state->reset();

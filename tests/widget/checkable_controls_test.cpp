@@ -93,8 +93,8 @@ protected:
         app->navigator().push(QString::fromLatin1(route));
         testing::deliverMessages();
         if (auto* page = qobject_cast<LatencyPage*>(app->navigator().top())) {
-            page->switcher()->finishFade();
-            auto* idle = qobject_cast<latency::IdleView*>(page->switcher()->currentView());
+            page->views()->finishFade();
+            auto* idle = qobject_cast<latency::IdleView*>(page->views()->currentView());
             ControlSet set;
             for (Variant variant : latency::kAllVariants) set.controls[latency::title(variant)] = idle->row(variant);
             set.stateSaysChecked = [page](const QString& control) {

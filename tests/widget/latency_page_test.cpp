@@ -80,7 +80,7 @@ protected:
 TEST_F(LatencyPageTest, IdleViewListsTheFourVariantsWithTheDefaultTicks) {
     auto* idle = view<IdleView>();
     ASSERT_NE(idle, nullptr);
-    EXPECT_EQ(page->switcher()->currentKey(), QStringLiteral("idle"));
+    EXPECT_EQ(page->views()->currentKey(), QStringLiteral("setup"));
     const struct {
         Variant variant;
         const char16_t* text;
@@ -119,7 +119,7 @@ TEST_F(LatencyPageTest, InterstitialSaysGetReadyThenNextUp) {
     QTest::mouseClick(view<IdleView>()->startButton(), Qt::LeftButton);
     auto* first = view<InterstitialView>();
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(page->switcher()->currentKey(), QStringLiteral("interstitial"));
+    EXPECT_EQ(page->views()->currentKey(), QStringLiteral("running:1/interstitial"));
     EXPECT_EQ(first->heading()->text(), QStringLiteral("GET READY"));
     EXPECT_EQ(first->titleText()->text(), QStringLiteral("Visual + Mouse"));
     EXPECT_EQ(first->stimulusRow()->accessibleName(), QStringLiteral("Stimulus: Screen color change"));
@@ -132,7 +132,7 @@ TEST_F(LatencyPageTest, InterstitialSaysGetReadyThenNextUp) {
     EXPECT_EQ(first->dots()->current(), 0);
 
     QTest::mouseClick(first->continueButton(), Qt::LeftButton);
-    EXPECT_EQ(page->switcher()->currentKey(), QStringLiteral("running"));
+    EXPECT_EQ(page->views()->currentKey(), QStringLiteral("running:1/trials"));
     for (int ms : {231, 245, 210, 199, 260}) completeTrial(ms);
 
     auto* next = view<InterstitialView>();
@@ -300,10 +300,10 @@ TEST_F(LatencyPageTest, KeysOfTheScreenFrame) {
     EXPECT_FALSE(sendKey(Qt::Key_S));
     state().startSession();
     EXPECT_TRUE(sendKey(Qt::Key_S));
-    EXPECT_EQ(page->switcher()->currentKey(), QStringLiteral("idle"));
+    EXPECT_EQ(page->views()->currentKey(), QStringLiteral("setup"));
     state().startSession();
     EXPECT_FALSE(sendKey(Qt::Key_S, true));  // a repeat acts on nothing
-    EXPECT_EQ(page->switcher()->currentKey(), QStringLiteral("interstitial"));
+    EXPECT_EQ(page->views()->currentKey(), QStringLiteral("running:2/interstitial"));
     state().continueFromInterstitial();
     clock.advanceMillis(300);
     EXPECT_TRUE(sendKey(Qt::Key_Escape));
@@ -384,11 +384,11 @@ TEST_F(LatencyPageTest, ResultsButtonsResetAndGoHome) {
     for (int ms : {231, 245, 210, 199, 260}) completeTrial(ms);
     auto* results = view<ResultsView>();
     ASSERT_NE(results, nullptr);
-    EXPECT_EQ(page->switcher()->currentKey(), QStringLiteral("results"));
+    EXPECT_EQ(page->views()->currentKey(), QStringLiteral("results"));
     ASSERT_EQ(results->cards().size(), 1u);
     EXPECT_EQ(results->cards()[0]->averageLine()->accessibleName(), QStringLiteral("Average: 229 ms"));
     QTest::mouseClick(results->resetButton(), Qt::LeftButton);
-    EXPECT_EQ(page->switcher()->currentKey(), QStringLiteral("idle"));
+    EXPECT_EQ(page->views()->currentKey(), QStringLiteral("setup"));
     EXPECT_EQ(state().selected(), (std::set<Variant>{Variant::visualKeyboard}));
 
     state().startSession();

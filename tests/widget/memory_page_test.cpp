@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "app/pages/memory/memory_grid.h"
+#include "app/pages/memory/memory_looks.h"
 #include "app/pages/memory/memory_page.h"
 #include "app/pages/memory/results_view.h"
 #include "app/pages/memory/running_view.h"
@@ -105,11 +106,11 @@ TEST_F(MemoryPageTest, FinishRightAfterStartShowsAnEmptyRun) {
     EXPECT_TRUE(results->card(QStringLiteral("Difficulty"))
                     ->value()
                     ->styleSheet()
-                    .contains(theme::css(QColor::fromRgba(difficultyConfig(MemoryDifficulty::medium).color))));
+                    .contains(theme::css(difficultyColor(MemoryDifficulty::medium))));
     EXPECT_FALSE(results->card(QStringLiteral("Level reached"))
                      ->value()
                      ->styleSheet()
-                     .contains(theme::css(QColor::fromRgba(difficultyConfig(MemoryDifficulty::medium).color))));
+                     .contains(theme::css(difficultyColor(MemoryDifficulty::medium))));
     EXPECT_TRUE(visibleTexts(results).contains(QStringLiteral("RETRY")));
     EXPECT_TRUE(visibleTexts(results).contains(QStringLiteral("BACK TO SETUP")));
     EXPECT_EQ(clock.activeTimerCount(), 0u) << "the finished run left no timer behind";
@@ -144,7 +145,7 @@ TEST_F(MemoryPageTest, ARoundOnTheGridUpdatesPillsBadgeCursorAndColours) {
 
     clock.advanceMillis(0);  // the first cell lights at once
     EXPECT_EQ(badge(), QStringLiteral("WATCH"));
-    EXPECT_EQ(grid->targetColor(4), QColor::fromRgba(kLitColor));
+    EXPECT_EQ(grid->targetColor(4), cellColor(CellLook::lit));
     grid->finishAnimations();
     EXPECT_TRUE(grid->glows(4));
     EXPECT_FALSE(grid->glows(0));
@@ -153,7 +154,7 @@ TEST_F(MemoryPageTest, ARoundOnTheGridUpdatesPillsBadgeCursorAndColours) {
 
     clock.advanceMillis(560 + 250);
     EXPECT_EQ(badge(), QStringLiteral("WAIT"));
-    EXPECT_EQ(grid->targetColor(4), QColor::fromRgba(kRestingColor));
+    EXPECT_EQ(grid->targetColor(4), cellColor(CellLook::resting));
     QTest::mouseMove(grid, grid->cellRect(4).center().toPoint());
     EXPECT_NE(grid->cursor().shape(), Qt::PointingHandCursor);
 
@@ -170,13 +171,13 @@ TEST_F(MemoryPageTest, ARoundOnTheGridUpdatesPillsBadgeCursorAndColours) {
     EXPECT_EQ(running->statusLine()->text(), QStringLiteral("Correct. Next round..."));
     EXPECT_EQ(running->reactionPill()->accessibleName(), QStringLiteral("Reaction: 300 ms"));
     EXPECT_EQ(running->clicksPill()->accessibleName(), QStringLiteral("Clicks: 1 / 1"));
-    EXPECT_EQ(grid->targetColor(4), QColor::fromRgba(kCorrectColor));
+    EXPECT_EQ(grid->targetColor(4), cellColor(CellLook::correct));
     EXPECT_FALSE(grid->acceptingInput());
     EXPECT_NE(grid->cursor().shape(), Qt::PointingHandCursor);
 
     // The press reached the run at the cell's centre.
-    ASSERT_EQ(running->state().clickPrecisions().size(), 1u);
-    EXPECT_GT(running->state().clickPrecisions()[0], 0.98);
+    ASSERT_EQ(page->state().run()->clickPrecisions().size(), 1u);
+    EXPECT_GT(page->state().run()->clickPrecisions()[0], 0.98);
 }
 
 TEST_F(MemoryPageTest, TheFirstCellLightsOnlyOnceTheRunningViewHasFadedIn) {
@@ -189,23 +190,23 @@ TEST_F(MemoryPageTest, TheFirstCellLightsOnlyOnceTheRunningViewHasFadedIn) {
     EXPECT_EQ(running->statusLine()->text(), QStringLiteral("Watch (1) \u2022 wait 6.5s"));
     EXPECT_EQ(running->stageBadge()->text(), QStringLiteral("WATCH"));
     clock.advanceMillis(1000);
-    EXPECT_EQ(running->state().litCell(), -1);
+    EXPECT_EQ(page->state().run()->litCell(), -1);
     for (int cell = 0; cell < kCellCount; ++cell)
-        EXPECT_EQ(running->grid()->targetColor(cell), QColor::fromRgba(kRestingColor)) << cell;
+        EXPECT_EQ(running->grid()->targetColor(cell), cellColor(CellLook::resting)) << cell;
 
     // Hard lights it for 380 ms from the end of the fade.
     page->views()->finishFade();
     clock.advanceMillis(0);
-    EXPECT_EQ(running->grid()->targetColor(4), QColor::fromRgba(kLitColor));
+    EXPECT_EQ(running->grid()->targetColor(4), cellColor(CellLook::lit));
     clock.advanceMillis(379);
-    EXPECT_EQ(running->state().litCell(), 4);
+    EXPECT_EQ(page->state().run()->litCell(), 4);
     clock.advanceMillis(1);
-    EXPECT_EQ(running->state().litCell(), -1);
+    EXPECT_EQ(page->state().run()->litCell(), -1);
     // The playback starts once: another fade's end does not start it again.
     page->views()->finishFade();
     clock.advanceMillis(150);
-    EXPECT_EQ(running->state().stage(), RoundStage::waiting);
-    EXPECT_EQ(running->state().litCell(), -1);
+    EXPECT_EQ(page->state().run()->stage(), RoundStage::waiting);
+    EXPECT_EQ(page->state().run()->litCell(), -1);
 }
 
 TEST_F(MemoryPageTest, RetryAndSetupFromResultsKeepTheDifficulty) {

@@ -30,10 +30,10 @@
 namespace quib {
 namespace {
 
-using polling::Phase;
 using polling::ResultsView;
 using polling::RunningView;
 using polling::SetupView;
+using quib::TestPhase;
 using zembrix::EncodableMap;
 using zembrix::MethodResponse;
 using namespace std::string_literals;
@@ -202,7 +202,7 @@ TEST_F(PollingPageTest, RAndSAreIgnoredOnSetupAndEscGoesBack) {
     open();
     EXPECT_FALSE(press(Qt::Key_R));
     EXPECT_FALSE(press(Qt::Key_S));
-    EXPECT_EQ(page()->state().phase(), Phase::setup);
+    EXPECT_EQ(page()->state().phase(), TestPhase::setup);
     EXPECT_TRUE(press(Qt::Key_Escape));
     EXPECT_EQ(app->navigator().depth(), 1);
 }
@@ -231,7 +231,7 @@ TEST_F(PollingPageTest, FrameworkRunRecordsMovesAndShowsTheLiveReadout) {
         if (t % 10 == 0) moveOver(t % 20 == 0 ? static_cast<QWidget*>(running->countdown()) : running, QPoint(5, 5));
         if (t % 10 == 5) moveOver(running, QPoint(5, 5), Qt::LeftButton);
     }
-    EXPECT_EQ(running->state().timestamps().size(), 60u);
+    EXPECT_EQ(page()->state().run()->timestamps().size(), 60u);
     EXPECT_EQ(running->countdown()->text(), QStringLiteral("5"));  // 4400 ms left
     EXPECT_EQ(running->liveRate()->text(), QStringLiteral("100 Hz"));
     // Redrawn by the tick at 600 ms, which came before the move at 600 ms.
@@ -246,7 +246,7 @@ TEST_F(PollingPageTest, FrameworkRunRecordsMovesAndShowsTheLiveReadout) {
     clock.advanceMillis(3400);  // the tick at 5000 ms ends the run
     auto* results = view<ResultsView>();
     ASSERT_NE(results, nullptr);
-    EXPECT_EQ(page()->state().phase(), Phase::results);
+    EXPECT_EQ(page()->state().phase(), TestPhase::results);
     const QStringList texts = visibleTexts(results);
     for (const char* text :
          {"RESULTS", "100 Hz", "detected polling rate", "Nearest standard: 125 Hz", "Total samples", "60",
@@ -266,7 +266,7 @@ TEST_F(PollingPageTest, FrameworkRunRecordsMovesAndShowsTheLiveReadout) {
 
     click(results->retryButton());
     EXPECT_EQ(page()->views()->currentKey(), QStringLiteral("running:2"));
-    EXPECT_TRUE(view<RunningView>()->state().timestamps().empty());
+    EXPECT_TRUE(page()->state().run()->timestamps().empty());
 }
 
 TEST_F(PollingPageTest, RawRunUsesTheRunnersCountsAndSaysSo) {
@@ -337,7 +337,7 @@ TEST_F(PollingPageTest, ARunWithoutMovementHasNotEnoughData) {
     EXPECT_EQ(results->retryButton()->text(), QStringLiteral("TRY AGAIN"));
     EXPECT_FALSE(texts.contains(QStringLiteral("RESULTS")));
     click(results->retryButton());
-    EXPECT_EQ(page()->state().phase(), Phase::running);
+    EXPECT_EQ(page()->state().phase(), TestPhase::running);
 }
 
 TEST_F(PollingPageTest, RRestartsARunAndSReturnsToSetup) {
@@ -347,13 +347,13 @@ TEST_F(PollingPageTest, RRestartsARunAndSReturnsToSetup) {
     clock.advanceMillis(20);
     platform.sendCounts({3, 3, 3, 3, 3});
     testing::deliverMessages();
-    ASSERT_FALSE(first->state().timestamps().empty());
+    ASSERT_FALSE(page()->state().run()->timestamps().empty());
 
     EXPECT_TRUE(press(Qt::Key_R));
     auto* second = view<RunningView>();
     ASSERT_NE(second, first);
     EXPECT_EQ(page()->state().runCounter(), 2);
-    EXPECT_TRUE(second->state().timestamps().empty());
+    EXPECT_TRUE(page()->state().run()->timestamps().empty());
     EXPECT_EQ(page()->views()->currentKey(), QStringLiteral("running:2"));
     // The replaced run stopped at once: its capture ended before the new one began.
     // The setup view's device watch ended before the first capture began.
@@ -367,7 +367,7 @@ TEST_F(PollingPageTest, RRestartsARunAndSReturnsToSetup) {
     EXPECT_NE(view<SetupView>(), nullptr);
     EXPECT_TRUE(page()->state().timestamps().empty());
     clock.advanceMillis(10000);
-    EXPECT_EQ(page()->state().phase(), Phase::setup);  // no results view after S
+    EXPECT_EQ(page()->state().phase(), TestPhase::setup);  // no results view after S
     EXPECT_EQ(clock.activeTimerCount(), 0u);
 }
 
@@ -499,7 +499,7 @@ TEST_F(PollingPageTest, ClosingWhileTheSourceIsResolvedDropsTheAnswer) {
     platform.holdProbes();
     open();
     click(view<SetupView>()->startButton());  // waits for the probe
-    EXPECT_EQ(page()->state().phase(), Phase::setup);
+    EXPECT_EQ(page()->state().phase(), TestPhase::setup);
     press(Qt::Key_Escape);
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     platform.answerHeldProbes();

@@ -56,7 +56,7 @@ protected:
         return testing::currentView<View>(page);
     }
 
-    const RunningViewState& run() {
+    const PrecisionRun& run() {
         EXPECT_NE(page->state().run(), nullptr);
         return *page->state().run();
     }
@@ -318,7 +318,7 @@ TEST_F(PrecisionPageTest, RetryReturnsToSetup) {
     random->queueDoubles({0.5, 0.5, 0.5});  // the next target, left alone
     clock.advanceMillis(10'000);
     click(view<ResultsView>()->actionButton());
-    EXPECT_EQ(page->state().phase(), PrecisionPhase::setup);
+    EXPECT_EQ(page->state().phase(), TestPhase::setup);
     EXPECT_NE(view<SetupView>(), nullptr);
     EXPECT_TRUE(view<SetupView>()->durationChip(10)->isChecked());  // the length is kept
 }
@@ -326,30 +326,30 @@ TEST_F(PrecisionPageTest, RetryReturnsToSetup) {
 TEST_F(PrecisionPageTest, RAndSInEachPhase) {
     struct Case {
         const char* name;
-        PrecisionPhase from;
+        TestPhase from;
         int key;
         bool handled;
-        PrecisionPhase to;
+        TestPhase to;
     };
     const std::vector<Case> cases = {
-        {"R in setup", PrecisionPhase::setup, Qt::Key_R, false, PrecisionPhase::setup},
-        {"S in setup", PrecisionPhase::setup, Qt::Key_S, false, PrecisionPhase::setup},
-        {"R in running", PrecisionPhase::running, Qt::Key_R, true, PrecisionPhase::running},
-        {"S in running", PrecisionPhase::running, Qt::Key_S, true, PrecisionPhase::setup},
-        {"R in results", PrecisionPhase::results, Qt::Key_R, true, PrecisionPhase::running},
-        {"S in results", PrecisionPhase::results, Qt::Key_S, true, PrecisionPhase::setup},
+        {"R in setup", TestPhase::setup, Qt::Key_R, false, TestPhase::setup},
+        {"S in setup", TestPhase::setup, Qt::Key_S, false, TestPhase::setup},
+        {"R in running", TestPhase::running, Qt::Key_R, true, TestPhase::running},
+        {"S in running", TestPhase::running, Qt::Key_S, true, TestPhase::setup},
+        {"R in results", TestPhase::results, Qt::Key_R, true, TestPhase::running},
+        {"S in results", TestPhase::results, Qt::Key_S, true, TestPhase::setup},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         sendKey(Qt::Key_S);
         ASSERT_NE(view<SetupView>(), nullptr);
-        if (c.from != PrecisionPhase::setup) {
+        if (c.from != TestPhase::setup) {
             start();
             spawn(0.5, 0.5, 0.5);
             pressAt(view<RunningView>(), run().circleCenter());
             ASSERT_EQ(run().results().size(), 1u);
         }
-        if (c.from == PrecisionPhase::results) {
+        if (c.from == TestPhase::results) {
             random->queueDoubles({0.5, 0.5, 0.5});
             clock.advanceMillis(10'000);
         }
@@ -361,13 +361,13 @@ TEST_F(PrecisionPageTest, RAndSInEachPhase) {
         EXPECT_EQ(page->state().phase(), c.to);
         EXPECT_EQ(view<QWidget>() == before, !c.handled);
         switch (c.to) {
-            case PrecisionPhase::setup:
+            case TestPhase::setup:
                 EXPECT_NE(view<SetupView>(), nullptr);
                 break;
-            case PrecisionPhase::results:
+            case TestPhase::results:
                 EXPECT_NE(view<ResultsView>(), nullptr);
                 break;
-            case PrecisionPhase::running:
+            case TestPhase::running:
                 // A fresh run: a new view, nothing pressed yet, the old run's presses gone.
                 EXPECT_NE(view<RunningView>(), nullptr);
                 EXPECT_NE(page->views()->currentKey(), keyBefore);
@@ -375,11 +375,11 @@ TEST_F(PrecisionPageTest, RAndSInEachPhase) {
                 EXPECT_TRUE(page->state().results().empty());
                 break;
         }
-        if (c.to == PrecisionPhase::setup) {
+        if (c.to == TestPhase::setup) {
             // Nothing of a stopped run remains to report.
             EXPECT_EQ(clock.activeTimerCount(), 0u);
             clock.advanceMillis(20'000);
-            EXPECT_EQ(page->state().phase(), PrecisionPhase::setup);
+            EXPECT_EQ(page->state().phase(), TestPhase::setup);
         }
         EXPECT_EQ(navigator->depth(), 2);
     }

@@ -135,7 +135,7 @@ protected:
         return current<precision::RunningView>();
     }
 
-    const precision::RunningViewState* precisionRun() {
+    const precision::PrecisionRun* precisionRun() {
         return static_cast<PrecisionPage*>(app->navigator().top())->state().run();
     }
 
@@ -288,7 +288,7 @@ TEST_F(SmallestWindowTest, EveryTestScreenViewFitsWithItsControlsInSightAboveThe
              auto* view = startPrecision();
              random->queueDoubles({1.0, 1.0, 1.0});
              clock.advanceMillis(250);
-             const precision::RunningViewState* run = precisionRun();
+             const precision::PrecisionRun* run = precisionRun();
              EXPECT_TRUE(run && run->circleVisible());
              if (!run) return Reached{view, {}};
              const double r = run->circleRadius();
@@ -302,7 +302,7 @@ TEST_F(SmallestWindowTest, EveryTestScreenViewFitsWithItsControlsInSightAboveThe
              random->queueDoubles({0.5, 0.5, 0.5, 0.5, 0.5, 0.5});
              clock.advanceMillis(250);
              clock.drawFrame();
-             if (const precision::RunningViewState* run = precisionRun())
+             if (const precision::PrecisionRun* run = precisionRun())
                  QTest::mouseClick(app->windowHandle(), Qt::LeftButton, Qt::NoModifier,
                                    running->mapTo(app.get(), run->circleCenter().toPoint()));
              clock.advanceMillis(10'000);

@@ -1,15 +1,9 @@
 #include "app/pages/latency/latency_page.h"
 
-#include <QKeyEvent>
-#include <QLabel>
-#include <QVBoxLayout>
-
 #include "app/pages/latency/idle_view.h"
 #include "app/pages/latency/interstitial_view.h"
 #include "app/pages/latency/results_view.h"
 #include "app/pages/latency/running_view.h"
-#include "app/ui/screen_scaffold.h"
-#include "app/ui/text.h"
 #include "zembrix/console.h"
 #include "zembrix/view_switcher.h"
 
@@ -24,90 +18,45 @@ constexpr std::chrono::milliseconds kFade(300);
 }  // namespace
 
 LatencyPage::LatencyPage(zembrix::Navigator& navigator, const AppServices& services, QWidget* parent)
-    : Screen(navigator, parent) {
-    std::unique_ptr<zembrix::Random> random = services.makeRandom ? services.makeRandom() : nullptr;
-    if (!random) random = std::make_unique<zembrix::SystemRandom>();
-    m_state = std::make_unique<LatencyPageState>(*services.stopwatch, *services.scheduler, std::move(random),
-                                                 services.audio, services.settings);
-
-    const bool phone = services.platform.isPhoneOrTablet();
-    auto* body = new QWidget;
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    if (phone) {
-        // Phones and tablets get a top bar in place of the footer's key hints.
-        auto* bar = ui::makeText(QStringLiteral("Latency Test"), theme::text::kTopBar, body);
-        bar->setFixedHeight(56);
-        bar->setContentsMargins(16, 0, 16, 0);
-        column->addWidget(bar);
-        m_topInset = static_cast<int>(services.platform.safeAreaInsets.top()) + 56;
-    }
-    m_switcher = makeViewSwitcher(*this, kFade, body);
-    column->addWidget(m_switcher, 1);
-    m_footer = addBodyWithFooter(*this, body, *services.frameTimings, phone ? ShortcutList{} : testScreenShortcuts(),
-                                 services.platform.isSmallPhone());
-
-    m_state->setOnChanged([this] { render(); });
-    m_state->setLeaveScreen([this] { return goBack() == zembrix::KeyResult::handled; });
+    : TestScreen(navigator, services, kFade, QStringLiteral("Latency Test"), parent) {
+    m_state = adoptFlow(std::make_unique<LatencyPageState>(*services.stopwatch, *services.scheduler,
+                                                           makeRandom(services), services.audio, services.settings));
+    if (hasTopBar()) m_topInset = static_cast<int>(services.platform.safeAreaInsets.top()) + kTopBarHeight;
     m_state->setOnReactionRecorded([this](const RecordedReaction& reaction) { logReaction(reaction); });
     m_state->initState();
     render();
 }
 
-LatencyPage::~LatencyPage() { m_state->dispose(); }
-
-void LatencyPage::dispose() { m_state->dispose(); }
-
-QString LatencyPage::viewKey(AppPhase phase) {
-    switch (phase) {
-        case AppPhase::idle:
-            return QStringLiteral("idle");
-        case AppPhase::interstitial:
-            return QStringLiteral("interstitial");
-        case AppPhase::running:
-            return QStringLiteral("running");
-        case AppPhase::results:
-            return QStringLiteral("results");
-    }
-    return {};
+void LatencyPage::showSetup(const QString& key) {
+    LatencyPageState* state = m_state;
+    m_resultsLogged = false;
+    views()->show<IdleView>(key, {state->selected(), [state](Variant variant) { state->toggleVariant(variant); },
+                                  [state] { state->startSession(); }});
 }
 
-zembrix::KeyResult LatencyPage::onKey(const QKeyEvent& event) {
-    return m_state->onKey(event.key(), event.isAutoRepeat()) ? zembrix::KeyResult::handled
-                                                             : zembrix::KeyResult::ignored;
+void LatencyPage::showRunning(const QString& key) {
+    LatencyPageState* state = m_state;
+    m_resultsLogged = false;
+    const int count = static_cast<int>(state->activeVariants().size());
+    // Each variant's interstitial and its trials are views of their own within the run.
+    if (state->runStage() == RunStage::interstitial) {
+        views()->show<InterstitialView>(
+            key + QStringLiteral("/interstitial"),
+            {state->currentVariant(), state->variantIndex(), count, [state] { state->continueFromInterstitial(); }});
+        return;
+    }
+    views()->show<RunningView>(
+        key + QStringLiteral("/trials"),
+        {state->currentVariant(), state->trialPhase(), state->trialIndex(), state->variantIndex(), count,
+         state->lastReactionMs(), [state] { state->onPointerPress(); }, m_topInset, state->audioFailure()});
 }
 
-void LatencyPage::render() {
-    const LatencyPageState& state = *m_state;
-    const AppPhase phase = state.phase();
-    const QString key = viewKey(phase);
-    const int count = static_cast<int>(state.activeVariants().size());
-    LatencyPageState* pageState = m_state.get();
-
-    switch (phase) {
-        case AppPhase::idle:
-            m_switcher->show<IdleView>(
-                key, {state.selected(), [pageState](Variant variant) { pageState->toggleVariant(variant); },
-                      [pageState] { pageState->startSession(); }});
-            break;
-        case AppPhase::interstitial:
-            m_switcher->show<InterstitialView>(key, {state.currentVariant(), state.variantIndex(), count,
-                                                     [pageState] { pageState->continueFromInterstitial(); }});
-            break;
-        case AppPhase::running:
-            m_switcher->show<RunningView>(
-                key, {state.currentVariant(), state.trialPhase(), state.trialIndex(), state.variantIndex(), count,
-                      state.lastReactionMs(), [pageState] { pageState->onPointerPress(); }, m_topInset,
-                      state.audioFailure()});
-            break;
-        case AppPhase::results:
-            m_switcher->show<ResultsView>(key, {state.results(), state.activeVariants(),
-                                                [pageState] { pageState->reset(); }, [this] { goBack(); }});
-            if (m_renderedPhase != AppPhase::results) logResults();
-            break;
-    }
-    m_renderedPhase = phase;
+void LatencyPage::showResults(const QString& key) {
+    LatencyPageState* state = m_state;
+    views()->show<ResultsView>(
+        key, {state->results(), state->activeVariants(), [state] { state->reset(); }, [this] { goBack(); }});
+    if (!m_resultsLogged) logResults();
+    m_resultsLogged = true;
 }
 
 void LatencyPage::logReaction(const RecordedReaction& reaction) {

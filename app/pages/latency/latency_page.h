@@ -1,49 +1,35 @@
 #pragma once
 
-#include <memory>
-
 #include "app/pages/latency/latency_page_state.h"
 #include "app/services/app_services.h"
-#include "zembrix/screen.h"
-
-namespace zembrix {
-class ViewSwitcher;
-}
+#include "app/ui/test_screen.h"
 
 namespace quib {
 
-class AppFooter;
-
-// The screen of route "/latency": the session state and the view of its phase
-// ("idle", "interstitial", "running", "results"), cross-faded over 300 ms.
-class LatencyPage final : public zembrix::Screen {
+// The screen of route "/latency": the variants to test, then for each variant an
+// interstitial and its trials, then the results, cross-faded over 300 ms, with the
+// test keys; reaction keys go to the trial.
+class LatencyPage final : public TestScreen {
     Q_OBJECT
 
 public:
     LatencyPage(zembrix::Navigator& navigator, const AppServices& services, QWidget* parent = nullptr);
-    ~LatencyPage() override;
-
-    void dispose() override;
+    Q_DISABLE_COPY_MOVE(LatencyPage)
 
     latency::LatencyPageState& state() { return *m_state; }
-    zembrix::ViewSwitcher* switcher() const { return m_switcher; }
-    AppFooter* footer() const { return m_footer; }
-
-    static QString viewKey(latency::AppPhase phase);
 
 protected:
-    zembrix::KeyResult onKey(const QKeyEvent& event) override;
+    void showSetup(const QString& key) override;
+    void showRunning(const QString& key) override;
+    void showResults(const QString& key) override;
 
 private:
-    void render();
     void logReaction(const latency::RecordedReaction& reaction);
     void logResults();
 
-    std::unique_ptr<latency::LatencyPageState> m_state;
-    zembrix::ViewSwitcher* m_switcher = nullptr;
-    AppFooter* m_footer = nullptr;
+    latency::LatencyPageState* m_state = nullptr;
     int m_topInset = 0;
-    latency::AppPhase m_renderedPhase = latency::AppPhase::idle;
+    bool m_resultsLogged = false;
 };
 
 }  // namespace quib

@@ -46,6 +46,7 @@ void LatencyPageState::dispose() {
     m_aliveToken.reset();
     if (m_beepSource && m_audio) m_audio->disposeSource(*m_beepSource);
     m_beepSource.reset();
+    TestFlow::dispose();
 }
 
 std::int64_t LatencyPageState::nowMicros() const { return m_stopwatch.elapsedMicros() - m_stopwatchOrigin; }
@@ -62,10 +63,6 @@ Variant LatencyPageState::currentVariant() const {
     const auto active = activeVariants();
     if (active.empty()) return Variant::visualMouse;
     return active[static_cast<std::size_t>(std::clamp(m_variantIndex, 0, static_cast<int>(active.size()) - 1))];
-}
-
-void LatencyPageState::changed() {
-    if (!m_disposed && m_onChanged) m_onChanged();
 }
 
 void LatencyPageState::cancelTimers() {
@@ -96,17 +93,12 @@ void LatencyPageState::toggleVariant(Variant variant) {
 
 void LatencyPageState::startSession() {
     if (activeVariants().empty()) return;
-    cancelTimers();
-    m_phase = AppPhase::interstitial;
-    m_variantIndex = 0;
-    clearTrial();
-    for (auto& [variant, list] : m_results) list.clear();
-    changed();
+    restartFromBeginning();
 }
 
 void LatencyPageState::continueFromInterstitial() {
-    if (m_phase != AppPhase::interstitial) return;
-    m_phase = AppPhase::running;
+    if (phase() != TestPhase::running || m_runStage != RunStage::interstitial) return;
+    m_runStage = RunStage::trials;
     m_trialIndex = 0;
     beginTrial();
 }
@@ -141,7 +133,7 @@ void LatencyPageState::presentStimulus() {
 }
 
 void LatencyPageState::handleInput() {
-    if (m_phase != AppPhase::running || m_inputLocked) return;
+    if (!inTrials() || m_inputLocked) return;
     switch (m_trialPhase) {
         case TrialPhase::waiting:
             falseStart();
@@ -166,7 +158,7 @@ void LatencyPageState::handleInput() {
 }
 
 void LatencyPageState::onPointerPress() {
-    if (m_phase == AppPhase::running && usesMouse(currentVariant())) handleInput();
+    if (inTrials() && usesMouse(currentVariant())) handleInput();
 }
 
 void LatencyPageState::falseStart() {
@@ -202,9 +194,9 @@ void LatencyPageState::afterRecorded() {
     if (m_variantIndex + 1 < static_cast<int>(activeVariants().size())) {
         m_variantIndex += 1;
         m_trialIndex = 0;
-        m_phase = AppPhase::interstitial;
+        m_runStage = RunStage::interstitial;
     } else {
-        m_phase = AppPhase::results;
+        enterResults();
     }
     changed();
 }
@@ -213,21 +205,27 @@ void LatencyPageState::restartCurrentVariant() {
     cancelTimers();
     m_results[currentVariant()].clear();
     clearTrial();
-    m_phase = AppPhase::interstitial;
+    m_runStage = RunStage::interstitial;
     changed();
 }
 
-void LatencyPageState::restartFromBeginning() { resetSession(AppPhase::interstitial); }
+void LatencyPageState::restartFromBeginning() {
+    enterRunning();
+    m_runStage = RunStage::interstitial;
+    clearSession();
+    changed();
+}
 
-void LatencyPageState::cancelSession() { resetSession(AppPhase::idle); }
+void LatencyPageState::cancelSession() {
+    enterSetup();
+    clearSession();
+    changed();
+}
 
-void LatencyPageState::resetSession(AppPhase phase) {
-    cancelTimers();
-    m_phase = phase;
+void LatencyPageState::clearSession() {
     m_variantIndex = 0;
     clearTrial();
     for (auto& [variant, list] : m_results) list.clear();
-    changed();
 }
 
 bool LatencyPageState::isReactionKey(int key) {
@@ -248,26 +246,16 @@ bool LatencyPageState::isReactionKey(int key) {
     }
 }
 
-bool LatencyPageState::onKey(int key, bool autoRepeat) {
-    if (autoRepeat) return false;
-    if (key == Qt::Key_Escape) return m_leaveScreen ? m_leaveScreen() : false;
-    if (key == Qt::Key_S) {
-        if (m_phase == AppPhase::idle) return false;
-        cancelSession();
-        return true;
+void LatencyPageState::restartByKey() {
+    if (phase() == TestPhase::results) {
+        restartFromBeginning();
+    } else {
+        restartCurrentVariant();
     }
-    if (key == Qt::Key_R) {
-        if (m_phase == AppPhase::running || m_phase == AppPhase::interstitial) {
-            restartCurrentVariant();
-            return true;
-        }
-        if (m_phase == AppPhase::results) {
-            restartFromBeginning();
-            return true;
-        }
-        return false;
-    }
-    if (m_phase != AppPhase::running || usesMouse(currentVariant()) || !isReactionKey(key)) return false;
+}
+
+bool LatencyPageState::onOtherKey(int key) {
+    if (!inTrials() || usesMouse(currentVariant()) || !isReactionKey(key)) return false;
     handleInput();
     return true;
 }
@@ -331,7 +319,7 @@ void LatencyPageState::finishAudioSetup(std::optional<QString> failure) {
     if (failure) m_audioSetupError = *failure;
     if (!m_stimulusAwaitsAudio) return;
     m_stimulusAwaitsAudio = false;
-    if (m_phase == AppPhase::running && m_trialPhase == TrialPhase::waiting) presentBeep();
+    if (inTrials() && m_trialPhase == TrialPhase::waiting) presentBeep();
 }
 
 void LatencyPageState::presentBeep() {
@@ -365,7 +353,7 @@ void LatencyPageState::beepAnswered(std::uint64_t serial, const zembrix::PlayRes
     // A full voice table is no error of the engine, but no beep sounds either.
     const bool playing = result.succeeded() && result.voice.has_value();
     if (playing) stopVoiceLater(*result.voice, kBeepLengthMs);
-    if (serial != m_beepSerial || m_phase != AppPhase::running) return;
+    if (serial != m_beepSerial || !inTrials()) return;
     if (!playing) {
         haltAudioTrial(noSound(result.error.text().isEmpty() ? QStringLiteral("too many sounds are playing")
                                                              : result.error.text()));
@@ -384,7 +372,7 @@ void LatencyPageState::audioDeviceLost(const QString& reason) {
     m_audioSetup = AudioSetup::failed;
     m_audioSetupError = reason;
     m_beepSource.reset();
-    if (m_phase == AppPhase::running && isAudio(currentVariant()) && !m_audioFailure) {
+    if (inTrials() && isAudio(currentVariant()) && !m_audioFailure) {
         haltAudioTrial(noSound(reason));
     }
 }

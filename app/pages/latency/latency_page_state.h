@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/pages/latency/variant.h"
+#include "app/ui/test_flow.h"
 #include "zembrix/audio_engine.h"
 #include "zembrix/random.h"
 #include "zembrix/scheduler.h"
@@ -23,7 +24,8 @@ struct AudioSettings;
 
 namespace quib::latency {
 
-enum class AppPhase { idle, interstitial, running, results };
+// The running phase shows an interstitial before each variant's trials.
+enum class RunStage { interstitial, trials };
 enum class TrialPhase { waiting, stimulus, falseStart, recorded };
 
 inline constexpr int kTrialsPerVariant = 5;
@@ -50,7 +52,9 @@ struct RecordedReaction {
 
 // The latency test's session: phases, trials, fore-periods, false starts, stored
 // reactions, restarts and the beep. Plain C++ driven by the stopwatch, scheduler
-// and random seams; every change ends in one onChanged notification.
+// and random seams; every change ends in one onChanged notification. The test
+// flow's setup is the choice of variants; its running phase goes through every
+// chosen variant, an interstitial and then five trials each.
 //
 // An input that arrives in the stimulus phase of a visual trial before the frame
 // showing the green panel has ended (its onset not stamped yet) is a false start:
@@ -63,18 +67,12 @@ struct RecordedReaction {
 // stimulus that falls due while the set-up is still running waits for it. A
 // reaction that comes before the engine has confirmed its beep is held until
 // it does.
-class LatencyPageState {
+class LatencyPageState final : public TestFlow {
 public:
     // audio and settings may be null: audio trials then halt with a failure.
     LatencyPageState(zembrix::Stopwatch& stopwatch, zembrix::Scheduler& scheduler,
                      std::unique_ptr<zembrix::Random> random, zembrix::AudioEngine* audio, SettingsStore* settings);
-    ~LatencyPageState();
-    LatencyPageState(const LatencyPageState&) = delete;
-    LatencyPageState& operator=(const LatencyPageState&) = delete;
-
-    void setOnChanged(std::function<void()> onChanged) { m_onChanged = std::move(onChanged); }
-    // Esc: leaves the screen; answers false when there is nothing to go back to.
-    void setLeaveScreen(std::function<bool()> leaveScreen) { m_leaveScreen = std::move(leaveScreen); }
+    ~LatencyPageState() override;
     void setOnReactionRecorded(std::function<void(const RecordedReaction&)> listener) {
         m_onReactionRecorded = std::move(listener);
     }
@@ -82,10 +80,12 @@ public:
     // Starts the stopwatch and, without waiting, the audio set-up.
     void initState();
     // Cancels every timer, drops pending callbacks and releases the beep. Idempotent.
-    void dispose();
+    void dispose() override;
 
     void toggleVariant(Variant variant);
     void startSession();
+    // START: the session from its first variant.
+    void startTest() override { startSession(); }
     void continueFromInterstitial();
     // One reaction input (a press of the mouse or of a reaction key).
     void handleInput();
@@ -94,11 +94,12 @@ public:
     void restartCurrentVariant();
     void restartFromBeginning();
     void cancelSession();
-    void reset() { cancelSession(); }
-    // A key-down (Qt::Key value); answers true when handled. Repeats are ignored.
-    bool onKey(int key, bool autoRepeat = false);
+    // S: back to the choice of variants.
+    void reset() override { cancelSession(); }
 
-    AppPhase phase() const { return m_phase; }
+    // Within the running phase: the interstitial or the trials.
+    RunStage runStage() const { return m_runStage; }
+    bool inTrials() const { return phase() == TestPhase::running && m_runStage == RunStage::trials; }
     const std::set<Variant>& selected() const { return m_selected; }
     int variantIndex() const { return m_variantIndex; }
     int trialIndex() const { return m_trialIndex; }
@@ -119,6 +120,13 @@ public:
 
     static bool isReactionKey(int key);
 
+protected:
+    void stopRun() override { cancelTimers(); }
+    // R restarts the current variant while running, and the whole session from the results.
+    void restartByKey() override;
+    // Reaction keys go to the trial of a keyboard variant.
+    bool onOtherKey(int key) override;
+
 private:
     void beginTrial();
     void presentStimulus();
@@ -127,9 +135,8 @@ private:
     void afterRecorded();
     void cancelTimers();
     void clearTrial();
-    // Back to the first variant with every list emptied, in the given phase.
-    void resetSession(AppPhase phase);
-    void changed();
+    // Back to the first variant with every list emptied.
+    void clearSession();
 
     void initAudio();
     void startEngine(const AudioSettings& settings);
@@ -148,7 +155,7 @@ private:
     zembrix::AudioEngine* m_audio = nullptr;
     SettingsStore* m_settings = nullptr;
 
-    AppPhase m_phase = AppPhase::idle;
+    RunStage m_runStage = RunStage::interstitial;
     std::set<Variant> m_selected{Variant::visualMouse, Variant::audioMouse};
     int m_variantIndex = 0;
     int m_trialIndex = 0;
@@ -183,8 +190,6 @@ private:
     std::unique_ptr<QObject> m_callbackContext = std::make_unique<QObject>();
     std::shared_ptr<int> m_aliveToken = std::make_shared<int>(0);
 
-    std::function<void()> m_onChanged;
-    std::function<bool()> m_leaveScreen;
     std::function<void(const RecordedReaction&)> m_onReactionRecorded;
 };
 

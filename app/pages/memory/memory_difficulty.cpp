@@ -6,16 +6,11 @@ namespace quib::memory {
 namespace {
 
 constexpr DifficultyConfig kEasy{
-    QLatin1String("Easy"), 2000, 800, 320, 0.03, 0xFF00E676, QLatin1String("Very forgiving pace for young kids.")};
+    QLatin1String("Easy"), 2000, 800, 320, 0.03, QLatin1String("Very forgiving pace for young kids.")};
 constexpr DifficultyConfig kMedium{
-    QLatin1String("Medium"), 4000, 560, 250, 0.14, 0xFFFFB300, QLatin1String("Balanced challenge for most players.")};
-constexpr DifficultyConfig kHard{QLatin1String("Hard"),
-                                 6500,
-                                 380,
-                                 150,
-                                 0.28,
-                                 0xFFD32F2F,
-                                 QLatin1String("Fast playback and aggressive progression.")};
+    QLatin1String("Medium"), 4000, 560, 250, 0.14, QLatin1String("Balanced challenge for most players.")};
+constexpr DifficultyConfig kHard{
+    QLatin1String("Hard"), 6500, 380, 150, 0.28, QLatin1String("Fast playback and aggressive progression.")};
 
 }  // namespace
 

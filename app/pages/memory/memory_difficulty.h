@@ -3,12 +3,8 @@
 #include <QLatin1String>
 #include <QString>
 #include <array>
-#include <cstdint>
 
 namespace quib::memory {
-
-// A 32-bit colour written 0xAARRGGBB.
-using Argb = std::uint32_t;
 
 enum class MemoryDifficulty { easy, medium, hard };
 
@@ -16,14 +12,13 @@ inline constexpr std::array<MemoryDifficulty, 3> kAllDifficulties{MemoryDifficul
                                                                   MemoryDifficulty::hard};
 inline constexpr MemoryDifficulty kDefaultDifficulty = MemoryDifficulty::medium;
 
-// The pace and look of one difficulty.
+// The pace and texts of one difficulty (its colour: difficultyColor in memory_looks.h).
 struct DifficultyConfig {
     QLatin1String label;
     int waitAfterSequenceMs = 0;
     int highlightMs = 0;
     int gapMs = 0;
     double extraGrowthChance = 0.0;
-    Argb color = 0;
     QLatin1String description;
 };
 

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <vector>
 
+#include "app/pages/memory/memory_looks.h"
 #include "app/ui/theme.h"
 
 namespace quib::memory {
@@ -101,7 +102,7 @@ const QImage& tintedGlow(const QColor& color, double cellSide) {
     return *cache.insert(key, tinted);
 }
 
-QColor restingColor() { return QColor::fromRgba(kRestingColor); }
+QColor restingColor() { return cellColor(CellLook::resting); }
 
 }  // namespace
 
@@ -122,9 +123,9 @@ MemoryGrid::MemoryGrid(QWidget* parent) : QWidget(parent) {
     }
 }
 
-void MemoryGrid::setCellColors(const std::array<Argb, kCellCount>& colors) {
-    for (std::size_t cell = 0; cell < colors.size(); ++cell) {
-        const QColor target = QColor::fromRgba(colors[cell]);
+void MemoryGrid::setCellLooks(const std::array<CellLook, kCellCount>& looks) {
+    for (std::size_t cell = 0; cell < looks.size(); ++cell) {
+        const QColor target = cellColor(looks[cell]);
         if (target == m_target[cell]) continue;
         m_target[cell] = target;
         QVariantAnimation* animation = m_animations[cell];
@@ -216,7 +217,7 @@ void MemoryGrid::paintEvent(QPaintEvent*) {
     for (int cell = 0; cell < kCellCount; ++cell)
         if (glows(cell)) paintGlow(painter, cellRect(cell), shownColor(cell));
 
-    const QColor outline = m_accepting ? theme::withAlpha(QColor::fromRgba(kCorrectColor), kOutlineAlphaAccepting)
+    const QColor outline = m_accepting ? theme::withAlpha(theme::kMemoryCellCorrect, kOutlineAlphaAccepting)
                                        : theme::white(kOutlineAlphaResting);
     for (int cell = 0; cell < kCellCount; ++cell) {
         const QRectF rect = cellRect(cell).adjusted(0.5, 0.5, -0.5, -0.5);

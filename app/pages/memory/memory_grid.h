@@ -6,14 +6,14 @@
 #include <array>
 #include <functional>
 
-#include "app/pages/memory/running_view_state.h"
+#include "app/pages/memory/memory_run.h"
 
 class QVariantAnimation;
 
 namespace quib::memory {
 
-// The 3x3 grid of the running view: nine square cells painted in the colours the
-// run gives them, each change animated over 120 ms. A cell that is not at rest
+// The 3x3 grid of the running view: nine square cells painted in the theme's colour
+// for what the run says each shows, each change animated over 120 ms. A cell that is not at rest
 // glows in its own colour; while input is accepted the cells get a green outline
 // and the hand pointer. A press on a cell reports the cell, the press position
 // inside it and its size. The grid is kSide square, or smaller in a short window.
@@ -32,8 +32,8 @@ public:
     explicit MemoryGrid(QWidget* parent = nullptr);
 
     void setOnPressed(PressCallback onPressed) { m_onPressed = std::move(onPressed); }
-    // The colour each cell should show; a change fades in over kColorAnimationMs.
-    void setCellColors(const std::array<Argb, kCellCount>& colors);
+    // What each cell should show; a change of colour fades in over kColorAnimationMs.
+    void setCellLooks(const std::array<CellLook, kCellCount>& looks);
     void setAcceptingInput(bool accepting);
     // The grid's side, between kMinSide and kSide; the widget adds the glow margin around it.
     void setSide(int side);

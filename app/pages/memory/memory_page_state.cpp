@@ -1,12 +1,13 @@
 #include "app/pages/memory/memory_page_state.h"
 
-#include <QtCore/qnamespace.h>
-
 namespace quib::memory {
 
-void MemoryPageState::changed() {
-    if (m_onChanged) m_onChanged();
-}
+MemoryPageState::MemoryPageState(const zembrix::Stopwatch& clock, zembrix::Scheduler& scheduler,
+                                 RandomFactory makeRandom)
+    : m_clock(clock), m_scheduler(scheduler), m_makeRandom(std::move(makeRandom)) {}
+
+// The run goes first: its callbacks reach this state.
+MemoryPageState::~MemoryPageState() { m_run.reset(); }
 
 void MemoryPageState::setDifficulty(MemoryDifficulty difficulty) {
     m_difficulty = difficulty;
@@ -14,40 +15,34 @@ void MemoryPageState::setDifficulty(MemoryDifficulty difficulty) {
 }
 
 void MemoryPageState::startTest() {
-    m_runCounter += 1;
+    enterRunning();
     m_summary.reset();
-    m_phase = MemoryPhase::running;
+    std::unique_ptr<zembrix::Random> random = m_makeRandom ? m_makeRandom() : nullptr;
+    if (!random) random = std::make_unique<zembrix::SystemRandom>();
+    m_run = std::make_unique<MemoryRun>(
+        m_difficulty, [this](const MemorySummary& summary) { finishTest(summary); }, m_clock, m_scheduler,
+        std::move(random), [this] { changed(); });
+    m_run->setOnCellShown([this](const CellOnset& onset) {
+        if (auto onCellShown = m_onCellShown) onCellShown(onset);
+    });
     changed();
 }
 
+void MemoryPageState::startPlayback() {
+    if (m_run) m_run->start();
+}
+
 void MemoryPageState::finishTest(const MemorySummary& summary) {
+    // Called by the run as its last step, so the run may go now.
+    enterResults();
     m_summary = summary;
-    m_phase = MemoryPhase::results;
     changed();
 }
 
 void MemoryPageState::reset() {
+    enterSetup();
     m_summary.reset();
-    m_phase = MemoryPhase::setup;
     changed();
-}
-
-bool MemoryPageState::onKey(int key, bool autoRepeat) {
-    if (autoRepeat) return false;
-    switch (key) {
-        case Qt::Key_Escape:
-            return m_leaveScreen ? m_leaveScreen() : false;
-        case Qt::Key_R:
-            if (m_phase == MemoryPhase::setup) return false;
-            startTest();
-            return true;
-        case Qt::Key_S:
-            if (m_phase == MemoryPhase::setup) return false;
-            reset();
-            return true;
-        default:
-            return false;
-    }
 }
 
 }  // namespace quib::memory

@@ -1,56 +1,62 @@
 #pragma once
 
-#include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "app/pages/memory/memory_difficulty.h"
+#include "app/pages/memory/memory_run.h"
 #include "app/pages/memory/memory_summary.h"
+#include "app/ui/test_flow.h"
+#include "zembrix/random.h"
+#include "zembrix/scheduler.h"
+#include "zembrix/stopwatch.h"
 
 namespace quib::memory {
 
-enum class MemoryPhase { setup, running, results };
-
-// The memory screen's state: the phase, the chosen difficulty, the last run's summary
-// and the run counter that keys each fresh running view. Every operation that changes
-// something ends in exactly one onChanged call.
-class MemoryPageState final {
+// The memory screen's state: the test flow, the chosen difficulty, the run under way
+// and the last run's summary. Every user action ends in exactly one onChanged call;
+// so does every change of the run under way.
+class MemoryPageState final : public TestFlow {
 public:
-    MemoryPageState() = default;
-    MemoryPageState(const MemoryPageState&) = delete;
-    MemoryPageState& operator=(const MemoryPageState&) = delete;
+    using RandomFactory = std::function<std::unique_ptr<zembrix::Random>()>;
 
-    void setOnChanged(std::function<void()> onChanged) { m_onChanged = std::move(onChanged); }
-    // Esc: leaves the screen; answers false when there is nothing to go back to.
-    void setLeaveScreen(std::function<bool()> leaveScreen) { m_leaveScreen = std::move(leaveScreen); }
+    // Each run draws from a generator of its own, made by makeRandom.
+    MemoryPageState(const zembrix::Stopwatch& clock, zembrix::Scheduler& scheduler, RandomFactory makeRandom);
+    ~MemoryPageState() override;
+
+    // Told when each lit cell of a run has reached the screen.
+    void setOnCellShown(std::function<void(const CellOnset&)> onCellShown) { m_onCellShown = std::move(onCellShown); }
 
     // A chip on the setup view.
     void setDifficulty(MemoryDifficulty difficulty);
-    // START, RETRY and R: a fresh run at the chosen difficulty (a run in progress is dropped).
-    void startTest();
-    // The running view's onFinish.
+    // START, RETRY and R: a fresh run at the chosen difficulty; its playback waits for startPlayback().
+    void startTest() override;
+    // The running view is fully shown: the run's first round plays (once).
+    void startPlayback();
+    // The run's end (FINISH): its summary is kept and shown.
     void finishTest(const MemorySummary& summary);
     // BACK TO SETUP and S: the summary is dropped, the difficulty kept.
-    void reset();
-    // A key-down (Qt::Key value); answers true when handled. Repeats are ignored.
-    bool onKey(int key, bool autoRepeat = false);
+    void reset() override;
 
-    MemoryPhase phase() const { return m_phase; }
     MemoryDifficulty difficulty() const { return m_difficulty; }
     const std::optional<MemorySummary>& summary() const { return m_summary; }
-    // Runs started on this screen; the identity key of the running view.
-    std::int64_t runCounter() const { return m_runCounter; }
+    // The run under way; null outside the running phase.
+    MemoryRun* run() { return m_run.get(); }
+    const MemoryRun* run() const { return m_run.get(); }
+
+protected:
+    void stopRun() override { m_run.reset(); }
 
 private:
-    void changed();
+    const zembrix::Stopwatch& m_clock;
+    zembrix::Scheduler& m_scheduler;
+    RandomFactory m_makeRandom;
+    std::function<void(const CellOnset&)> m_onCellShown;
 
-    MemoryPhase m_phase = MemoryPhase::setup;
     MemoryDifficulty m_difficulty = kDefaultDifficulty;
     std::optional<MemorySummary> m_summary;
-    std::int64_t m_runCounter = 0;
-
-    std::function<void()> m_onChanged;
-    std::function<bool()> m_leaveScreen;
+    std::unique_ptr<MemoryRun> m_run;
 };
 
 }  // namespace quib::memory

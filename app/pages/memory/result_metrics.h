@@ -10,7 +10,7 @@ namespace quib::memory {
 // Which colour a metric card paints its value in.
 enum class MetricValueColor {
     standard,    // the usual bold value colour
-    difficulty,  // difficultyConfig(summary.difficulty).color
+    difficulty,  // difficultyColor(summary.difficulty)
 };
 
 struct MetricCard {

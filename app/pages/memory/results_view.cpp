@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/pages/memory/memory_looks.h"
 #include "app/pages/memory/result_metrics.h"
 #include "app/ui/buttons.h"
 #include "app/ui/cards.h"
@@ -32,7 +33,7 @@ ResultsView::ResultsView(Props props, QWidget* parent) : QWidget(parent), m_prop
 
     if (m_props.summary) {
         const MemorySummary& summary = *m_props.summary;
-        const QColor difficultyColor = QColor::fromRgba(difficultyConfig(summary.difficulty).color);
+        const QColor accent = difficultyColor(summary.difficulty);
 
         auto* title = new ui::GradientText(QStringLiteral("RESULTS"), theme::text::kResultsTitle,
                                            theme::kResultsGradient, content);
@@ -47,7 +48,7 @@ ResultsView::ResultsView(Props props, QWidget* parent) : QWidget(parent), m_prop
             auto* card = new ui::StatCard(metric.label, metric.value, cards);
             if (metric.valueColor == MetricValueColor::difficulty) {
                 theme::TextStyle style = theme::text::kStatValue;
-                style.color = difficultyColor;
+                style.color = accent;
                 ui::setTextStyle(card->value(), style);
             }
             flow->addWidget(card);
@@ -64,8 +65,8 @@ ResultsView::ResultsView(Props props, QWidget* parent) : QWidget(parent), m_prop
         auto* buttons = new QHBoxLayout;
         buttons->setSpacing(16);
         buttons->addStretch(1);
-        m_retry = ui::makeFilledButton(QStringLiteral("RETRY"), QStringLiteral("refresh"),
-                                       theme::ctaButton(difficultyColor), content);
+        m_retry =
+            ui::makeFilledButton(QStringLiteral("RETRY"), QStringLiteral("refresh"), theme::ctaButton(accent), content);
         buttons->addWidget(m_retry, 0, Qt::AlignVCenter);
         m_back = ui::makeOutlinedButton(QStringLiteral("BACK TO SETUP"), content);
         m_back->setIcon(materialIcon(QStringLiteral("arrow_back"), theme::kPrimaryLight));

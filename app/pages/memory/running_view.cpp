@@ -5,8 +5,7 @@
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
-#include "app/pages/memory/memory_grid.h"
-#include "app/services/app_services.h"
+#include "app/pages/memory/memory_looks.h"
 #include "app/ui/buttons.h"
 #include "app/ui/cards.h"
 #include "app/ui/column_spacing.h"
@@ -30,16 +29,27 @@ void setPill(QLabel* pill, const QString& label, const QString& value, const QCo
     ui::setTwoToneText(pill, label + QStringLiteral(": "), theme::white(150), value, valueColor, true);
 }
 
-std::unique_ptr<zembrix::Random> makeRandom(const AppServices& services) {
-    std::unique_ptr<zembrix::Random> random = services.makeRandom ? services.makeRandom() : nullptr;
-    return random ? std::move(random) : std::make_unique<zembrix::SystemRandom>();
-}
-
 }  // namespace
 
+RunningViewProps runningViewProps(const MemoryRun& run, MemoryGrid::PressCallback onCellPressed,
+                                  std::function<void()> onFinish) {
+    RunningViewProps props;
+    props.difficulty = run.difficulty();
+    props.level = run.level();
+    props.sequenceLength = run.sequenceLength();
+    props.status = run.statusText();
+    props.stage = run.stage();
+    for (int cell = 0; cell < kCellCount; ++cell) props.cells[static_cast<std::size_t>(cell)] = run.cellLookFor(cell);
+    props.acceptingInput = run.acceptingInput();
+    props.clicks = run.clicksPillValue();
+    props.reaction = run.reactionPillValue();
+    props.onCellPressed = std::move(onCellPressed);
+    props.onFinish = std::move(onFinish);
+    return props;
+}
+
 RunningView::RunningView(Props props, QWidget* parent) : QWidget(parent) {
-    const AppServices& services = *props.services;
-    const QColor difficultyColor = QColor::fromRgba(difficultyConfig(props.difficulty).color);
+    const QColor accent = difficultyColor(props.difficulty);
 
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
@@ -49,7 +59,7 @@ RunningView::RunningView(Props props, QWidget* parent) : QWidget(parent) {
 
     auto* topPills = new QWidget(content);
     auto* topRow = new ui::CenteredFlowLayout(10, topPills);
-    m_difficultyPill = makePill(difficultyColor, topPills);
+    m_difficultyPill = makePill(accent, topPills);
     m_levelPill = makePill(theme::white(40), topPills);
     m_sequencePill = makePill(theme::white(40), topPills);
     for (QLabel* pill : {m_difficultyPill, m_levelPill, m_sequencePill}) topRow->addWidget(pill);
@@ -80,26 +90,23 @@ RunningView::RunningView(Props props, QWidget* parent) : QWidget(parent) {
     column->addWidget(bottomPills);
     m_spacing->addGap(24, 10);
 
-    m_finish = ui::makeFilledButton(QStringLiteral("FINISH"), QStringLiteral("flag"), theme::ctaButton(difficultyColor),
-                                    content);
+    m_finish =
+        ui::makeFilledButton(QStringLiteral("FINISH"), QStringLiteral("flag"), theme::ctaButton(accent), content);
     column->addWidget(m_finish, 0, Qt::AlignHCenter);
     column->addStretch(1);
 
     fillWithVerticalScrollArea(*this, content);
 
-    m_state = std::make_unique<RunningViewState>(props.difficulty, std::move(props.onFinish), *services.stopwatch,
-                                                 *services.scheduler, makeRandom(services), [this] { render(); });
-    m_state->setOnCellShown(std::move(props.onCellShown));
-
-    RunningViewState* state = m_state.get();
-    m_grid->setOnPressed([state](int cell, double x, double y, double width, double height) {
-        state->onCellPressed(cell, x, y, width, height);
+    // Through copies: a press or FINISH re-renders this view, which replaces its props.
+    m_grid->setOnPressed([this](int cell, double x, double y, double width, double height) {
+        if (auto onCellPressed = m_props.onCellPressed) onCellPressed(cell, x, y, width, height);
     });
-    // FINISH may replace this view: the click handler only asks the state, which hands over last.
-    connect(m_finish, &QPushButton::clicked, this, [state] { state->finishNow(); });
+    connect(m_finish, &QPushButton::clicked, this, [this] {
+        if (auto onFinish = m_props.onFinish) onFinish();
+    });
 
-    setPill(m_difficultyPill, QStringLiteral("Difficulty"), QString(m_state->config().label), difficultyColor);
-    render();
+    setPill(m_difficultyPill, QStringLiteral("Difficulty"), QString(difficultyConfig(props.difficulty).label), accent);
+    setProps(std::move(props));
 }
 
 RunningView::~RunningView() = default;
@@ -123,29 +130,23 @@ void RunningView::fitTo(QSize room) {
     m_grid->setSide(side);
 }
 
-void RunningView::start() { m_state->start(); }
+void RunningView::setProps(Props props) {
+    m_props = std::move(props);
+    setPill(m_levelPill, QStringLiteral("Level"), QString::number(m_props.level));
+    setPill(m_sequencePill, QStringLiteral("Sequence"), QString::number(m_props.sequenceLength));
+    m_status->setText(m_props.status);
 
-void RunningView::dispose() { m_state->dispose(); }
-
-void RunningView::render() {
-    const RunningViewState& state = *m_state;
-    setPill(m_levelPill, QStringLiteral("Level"), QString::number(state.level()));
-    setPill(m_sequencePill, QStringLiteral("Sequence"), QString::number(state.sequenceLength()));
-    m_status->setText(state.statusText());
-
-    if (m_badge->text().isEmpty() || state.stage() != m_badgeStage) {
-        m_badgeStage = state.stage();
+    if (m_badge->text().isEmpty() || m_props.stage != m_badgeStage) {
+        m_badgeStage = m_props.stage;
         m_badge->setText(stageBadgeText(m_badgeStage));
-        ui::setBadgeStyle(m_badge, theme::tintedBadge(QColor::fromRgba(stageBadgeColor(m_badgeStage))));
+        ui::setBadgeStyle(m_badge, theme::tintedBadge(stageBadgeColor(m_badgeStage)));
     }
 
-    std::array<Argb, kCellCount> colors{};
-    for (int cell = 0; cell < kCellCount; ++cell) colors[static_cast<std::size_t>(cell)] = state.cellColorFor(cell);
-    m_grid->setCellColors(colors);
-    m_grid->setAcceptingInput(state.acceptingInput());
+    m_grid->setCellLooks(m_props.cells);
+    m_grid->setAcceptingInput(m_props.acceptingInput);
 
-    setPill(m_clicksPill, QStringLiteral("Clicks"), state.clicksPillValue());
-    setPill(m_reactionPill, QStringLiteral("Reaction"), state.reactionPillValue());
+    setPill(m_clicksPill, QStringLiteral("Clicks"), m_props.clicks);
+    setPill(m_reactionPill, QStringLiteral("Reaction"), m_props.reaction);
 }
 
 }  // namespace quib::memory

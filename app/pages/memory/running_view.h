@@ -1,17 +1,16 @@
 #pragma once
 
+#include <QString>
 #include <QWidget>
+#include <array>
+#include <cstdint>
 #include <functional>
-#include <memory>
 
-#include "app/pages/memory/running_view_state.h"
+#include "app/pages/memory/memory_grid.h"
+#include "app/pages/memory/memory_run.h"
 
 class QLabel;
 class QPushButton;
-
-namespace quib {
-struct AppServices;
-}
 
 namespace quib::ui {
 class ColumnSpacing;
@@ -19,20 +18,31 @@ class ColumnSpacing;
 
 namespace quib::memory {
 
-class MemoryGrid;
-
+// What the running view shows of the run under way, and where its input goes.
 struct RunningViewProps {
     MemoryDifficulty difficulty = kDefaultDifficulty;
-    std::function<void(const MemorySummary&)> onFinish;
-    // Told when each lit cell has reached the screen (may be empty).
-    std::function<void(const CellOnset&)> onCellShown;
-    // The clock, scheduler and random generator the run uses.
-    const AppServices* services = nullptr;
+    std::int64_t level = 1;
+    std::int64_t sequenceLength = 1;
+    QString status;
+    RoundStage stage = RoundStage::watching;
+    std::array<CellLook, kCellCount> cells{};
+    bool acceptingInput = false;
+    // The lower pills' values: Clicks "7 / 9"; Reaction "312 ms", or an em dash before the first click.
+    QString clicks;
+    QString reaction;
+    // A press on a cell: the cell, the position inside it and its size.
+    MemoryGrid::PressCallback onCellPressed;
+    // FINISH.
+    std::function<void()> onFinish;
 };
 
+// RunningViewProps from the run under way and the callbacks that reach it.
+RunningViewProps runningViewProps(const MemoryRun& run, MemoryGrid::PressCallback onCellPressed,
+                                  std::function<void()> onFinish);
+
 // One run in progress: the Difficulty, Level and Sequence pills, the status line,
-// the stage badge, the grid, the Clicks and Reaction pills and FINISH. The view owns
-// the run's state and redraws from it on every change.
+// the stage badge, the grid, the Clicks and Reaction pills and FINISH, drawn from
+// the values the page hands it.
 class RunningView final : public QWidget {
     Q_OBJECT
 
@@ -43,16 +53,9 @@ public:
     ~RunningView() override;
     Q_DISABLE_COPY_MOVE(RunningView)
 
-    // A run keeps the difficulty it started with; a new run gets a new view.
-    void setProps(Props) {}
+    // Shows the run's new values; a run keeps the difficulty it started with.
+    void setProps(Props props);
 
-    // Plays the first round: called once the view is fully shown, so that its first
-    // cell does not light under the cross-fade.
-    void start();
-    // Cancels the run's timers; the view only fades out after this.
-    void dispose();
-
-    RunningViewState& state() const { return *m_state; }
     MemoryGrid* grid() const { return m_grid; }
     QLabel* difficultyPill() const { return m_difficultyPill; }
     QLabel* levelPill() const { return m_levelPill; }
@@ -67,11 +70,10 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void render();
     // Fits the column to the view's size: closer spacing and a smaller grid in a short window.
     void fitTo(QSize room);
 
-    std::unique_ptr<RunningViewState> m_state;
+    Props m_props;
     ui::ColumnSpacing* m_spacing = nullptr;
     QLabel* m_difficultyPill = nullptr;
     QLabel* m_levelPill = nullptr;

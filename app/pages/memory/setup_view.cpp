@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/pages/memory/memory_looks.h"
 #include "app/ui/buttons.h"
 #include "app/ui/cards.h"
 #include "app/ui/checkable.h"
@@ -18,8 +19,6 @@ namespace {
 constexpr int kInfoBoxWidth = 460;
 // The title's letters shrink down to this size where the window is too narrow for them.
 constexpr int kTitleMinPixelSize = 28;
-
-QColor colorOf(MemoryDifficulty difficulty) { return QColor::fromRgba(difficultyConfig(difficulty).color); }
 
 }  // namespace
 
@@ -51,7 +50,7 @@ SetupView::SetupView(Props props, QWidget* parent) : QWidget(parent), m_props(st
     chips->addStretch(1);
     for (const MemoryDifficulty difficulty : kAllDifficulties) {
         auto* chip = new ui::ChoiceChip(QString(difficultyConfig(difficulty).label),
-                                        theme::ChipStyle{colorOf(difficulty), Qt::black}, content);
+                                        theme::ChipStyle{difficultyColor(difficulty), Qt::black}, content);
         // Through a copy: the call re-renders this view, which replaces its props.
         chip->setOnActivate([this, difficulty] {
             if (auto onDifficulty = m_props.onDifficulty) onDifficulty(difficulty);
@@ -77,7 +76,7 @@ SetupView::SetupView(Props props, QWidget* parent) : QWidget(parent), m_props(st
     spacing->addGap(32, 16);
 
     m_start = ui::makeFilledButton(QStringLiteral("START"), QStringLiteral("play_arrow"),
-                                   theme::ctaButton(colorOf(m_props.difficulty)), content);
+                                   theme::ctaButton(difficultyColor(m_props.difficulty)), content);
     connect(m_start, &QPushButton::clicked, this, [this] {
         if (auto onStart = m_props.onStart) onStart();
     });
@@ -94,8 +93,8 @@ void SetupView::setProps(Props props) {
     for (const auto& [difficulty, chip] : m_chips) chip->setShownChecked(difficulty == selected);
     m_description->setText(QString(difficultyConfig(selected).description));
     ui::setTwoToneText(m_wait, QStringLiteral("Wait after sequence: "), theme::text::kBodyBright.color,
-                       waitSecondsText(selected), colorOf(selected), true);
-    m_start->setStyleSheet(theme::filledButtonSheet(theme::ctaButton(colorOf(selected))));
+                       waitSecondsText(selected), difficultyColor(selected), true);
+    ui::setFilledButtonStyle(m_start, theme::ctaButton(difficultyColor(selected)));
 }
 
 ui::ChoiceChip* SetupView::chip(MemoryDifficulty difficulty) const {

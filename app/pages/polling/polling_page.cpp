@@ -3,7 +3,6 @@
 #include <QDate>
 #include <QDir>
 #include <QFileDialog>
-#include <QKeyEvent>
 #include <QMessageBox>
 #include <QStandardPaths>
 
@@ -12,85 +11,47 @@
 #include "app/pages/polling/results_view.h"
 #include "app/pages/polling/running_view.h"
 #include "app/pages/polling/setup_view.h"
-#include "app/ui/screen_scaffold.h"
 #include "zembrix/view_switcher.h"
 
 namespace quib {
 
-using polling::Phase;
+using polling::PollingPageState;
 
 PollingPage::PollingPage(zembrix::Navigator& navigator, const AppServices& services, QWidget* parent)
-    : Screen(navigator, parent), m_services(services) {
-    m_state = std::make_unique<polling::PollingPageState>(*services.rawMouse);
-    m_views = makeViewSwitcher(*this, kFade);
-    m_footer = addBodyWithFooter(*this, m_views, *services.frameTimings, testScreenShortcuts(),
-                                 services.platform.isSmallPhone());
-    m_state->setOnChanged([this] { render(); });
-    m_state->setLeaveScreen([this] { return goBack() == zembrix::KeyResult::handled; });
+    : TestScreen(navigator, services, kFade, QString(), parent) {
+    m_state =
+        adoptFlow(std::make_unique<PollingPageState>(*services.stopwatch, *services.scheduler, *services.rawMouse));
     render();
     m_state->checkCapability();
 }
 
-PollingPage::~PollingPage() { dispose(); }
-
-void PollingPage::dispose() {
-    // Answers that still arrive change nothing on a screen that is going away.
-    m_state->setOnChanged({});
-    m_state->dispose();
-    if (m_running) m_running->dispose();
+void PollingPage::showSetup(const QString& key) {
+    PollingPageState* state = m_state;
+    views()->show<polling::SetupView>(
+        key,
+        {state->durationSeconds(), [state](int seconds) { state->setDurationSeconds(seconds); }, state->mode(),
+         [state](PollingMode mode) { state->setMode(mode); }, state->capability(), [state] { state->startTest(); },
+         state->devices(), state->device(), [state](std::optional<std::int64_t> device) { state->setDevice(device); }});
 }
 
-zembrix::KeyResult PollingPage::onKey(const QKeyEvent& event) {
-    return m_state->onKey(event.key(), event.isAutoRepeat()) ? zembrix::KeyResult::handled
-                                                             : zembrix::KeyResult::ignored;
+void PollingPage::showRunning(const QString& key) {
+    PollingPageState* state = m_state;
+    const polling::PollingRun* run = state->run();
+    if (!run) return;
+    // Pointer moves over a view still fading out reach no run.
+    const std::int64_t counter = state->runCounter();
+    views()->show<polling::RunningView>(key, {state->sourceLabel(), run->secondsLeft(), run->liveHz(),
+                                              run->timestamps().size(), run->isMoving(), [state, counter] {
+                                                  if (state->runCounter() != counter) return;
+                                                  if (auto* current = state->run()) current->onHover();
+                                              }});
 }
 
-void PollingPage::render() {
-    const polling::PollingPageState& state = *m_state;
-    polling::PollingPageState* pageState = m_state.get();
-
-    QString key;
-    switch (state.phase()) {
-        case Phase::setup:
-            key = QStringLiteral("setup");
-            break;
-        case Phase::running:
-            key = QStringLiteral("running:%1").arg(state.runCounter());
-            break;
-        case Phase::results:
-            key = QStringLiteral("results");
-            break;
-    }
-
-    // A running view that is being replaced stops at once, not at the end of its fade.
-    if (m_running && key != m_views->currentKey()) {
-        m_running->dispose();
-        m_running = nullptr;
-    }
-
-    switch (state.phase()) {
-        case Phase::setup:
-            m_views->show<polling::SetupView>(
-                key, {state.durationSeconds(), [pageState](int seconds) { pageState->setDurationSeconds(seconds); },
-                      state.mode(), [pageState](PollingMode mode) { pageState->setMode(mode); }, state.capability(),
-                      [pageState] { pageState->startTest(); }, state.devices(), state.device(),
-                      [pageState](std::optional<std::int64_t> device) { pageState->setDevice(device); }});
-            break;
-        case Phase::running:
-            m_running = m_views->show<polling::RunningView>(
-                key, {{state.durationSeconds(), state.mode(), state.sourceLabel(),
-                       [pageState](polling::RunRecording run) {
-                           pageState->finishTest(std::move(run.timestamps), std::move(run.timesUs));
-                       },
-                       state.runDevice()},
-                      &m_services});
-            break;
-        case Phase::results:
-            m_views->show<polling::ResultsView>(
-                key, {state.timestamps(), state.sourceLabel(), [pageState] { pageState->startTest(); }, state.timesUs(),
-                      [this] { exportCsv(); }, state.runDeviceName()});
-            break;
-    }
+void PollingPage::showResults(const QString& key) {
+    PollingPageState* state = m_state;
+    views()->show<polling::ResultsView>(
+        key, {state->timestamps(), state->sourceLabel(), [state] { state->startTest(); }, state->timesUs(),
+              [this] { exportCsv(); }, state->runDeviceName()});
 }
 
 void PollingPage::exportCsv() {

@@ -1,19 +1,16 @@
 #include "app/pages/polling/polling_page_state.h"
 
-#include <Qt>
-
 #include "app/services/raw_mouse/raw_mouse_service.h"
 #include "app/services/raw_mouse/raw_source.h"
 
 namespace quib::polling {
 
-PollingPageState::PollingPageState(RawMouseService& rawMouse) : m_rawMouse(rawMouse) {}
+PollingPageState::PollingPageState(const zembrix::Stopwatch& clock, zembrix::Scheduler& scheduler,
+                                   RawMouseService& rawMouse)
+    : m_clock(clock), m_scheduler(scheduler), m_rawMouse(rawMouse) {}
 
-PollingPageState::~PollingPageState() = default;
-
-void PollingPageState::changed() {
-    if (m_onChanged) m_onChanged();
-}
+// The run goes first: its callbacks reach this state.
+PollingPageState::~PollingPageState() { m_run.reset(); }
 
 void PollingPageState::checkCapability() {
     m_rawMouse.getCapability(&m_context, [this](const RawMouseCapability& capability) {
@@ -25,7 +22,7 @@ void PollingPageState::checkCapability() {
 
 void PollingPageState::watchDevices() {
     // Only the runner's raw input can tell devices apart.
-    if (m_disposed || m_phase != Phase::setup || !m_capability || !m_capability->supported) return;
+    if (m_disposed || phase() != TestPhase::setup || !m_capability || !m_capability->supported) return;
     if (!m_watch) m_watch = m_rawMouse.createDeviceWatch();
     m_watch->start([this](const RawMouseDevice& device) { onDevice(device); });
 }
@@ -49,7 +46,8 @@ void PollingPageState::setDevice(std::optional<std::int64_t> device) {
 
 void PollingPageState::startTest() {
     m_rawMouse.resolveSource(m_mode, &m_context, [this](std::unique_ptr<PollingEventSource> source) {
-        // The source is only asked for its label; the running view resolves its own.
+        if (m_disposed) return;  // no run starts on a screen that is going away
+        // The source is only asked for its label; the run resolves its own.
         // The watch ends first: the capture's counts need the one listener.
         if (m_watch) m_watch->stop();
         m_runDeviceName.clear();
@@ -60,26 +58,31 @@ void PollingPageState::startTest() {
                 for (const RawMouseDevice& known : m_devices)
                     if (known.id == *m_device) m_runDeviceName = known.name;
         }
+        enterRunning();
         m_timestamps.clear();
         m_timesUs.clear();
-        m_runCounter += 1;
         m_sourceLabel = source->label();
-        m_phase = Phase::running;
+        PollingRunConfig config{
+            m_durationSeconds, m_mode, m_sourceLabel,
+            [this](RunRecording run) { finishTest(std::move(run.timestamps), std::move(run.timesUs)); }, runDevice()};
+        m_run =
+            std::make_unique<PollingRun>(std::move(config), m_clock, m_scheduler, m_rawMouse, [this] { changed(); });
         changed();
     });
 }
 
 void PollingPageState::finishTest(std::vector<std::int64_t> timestamps, std::vector<std::int64_t> timesUs) {
+    // Called by the run as its last step, so the run may go now.
+    enterResults();
     m_timestamps = std::move(timestamps);
     m_timesUs = std::move(timesUs);
-    m_phase = Phase::results;
     changed();
 }
 
 void PollingPageState::reset() {
+    enterSetup();
     m_timestamps.clear();
     m_timesUs.clear();
-    m_phase = Phase::setup;
     watchDevices();
     changed();
 }
@@ -87,6 +90,7 @@ void PollingPageState::reset() {
 void PollingPageState::dispose() {
     m_disposed = true;
     if (m_watch) m_watch->stop();
+    TestFlow::dispose();
 }
 
 void PollingPageState::setDurationSeconds(int seconds) {
@@ -97,21 +101,6 @@ void PollingPageState::setDurationSeconds(int seconds) {
 void PollingPageState::setMode(PollingMode mode) {
     m_mode = mode;
     changed();
-}
-
-bool PollingPageState::onKey(int key, bool autoRepeat) {
-    if (autoRepeat) return false;
-    if (key == Qt::Key_Escape) return m_leaveScreen ? m_leaveScreen() : false;
-    if (m_phase == Phase::setup) return false;
-    if (key == Qt::Key_R) {
-        startTest();
-        return true;
-    }
-    if (key == Qt::Key_S) {
-        reset();
-        return true;
-    }
-    return false;
 }
 
 }  // namespace quib::polling

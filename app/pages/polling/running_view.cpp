@@ -7,7 +7,6 @@
 #include <QPropertyAnimation>
 #include <QVBoxLayout>
 
-#include "app/services/app_services.h"
 #include "app/services/raw_mouse/framework_source.h"
 #include "app/ui/cards.h"
 #include "app/ui/text.h"
@@ -16,8 +15,6 @@
 namespace quib::polling {
 
 RunningView::RunningView(Props props, QWidget* parent) : QWidget(parent) {
-    RunningViewConfig& config = props.config;
-    const AppServices& services = *props.services;
     // Every pointer move over the view counts, including those over its labels.
     setMouseTracking(true);
     auto* column = new QVBoxLayout(this);
@@ -25,7 +22,7 @@ RunningView::RunningView(Props props, QWidget* parent) : QWidget(parent) {
     column->setSpacing(0);
     column->addStretch(1);
 
-    const QString sourceLabel = config.sourceLabel;
+    const QString sourceLabel = props.sourceLabel;
     if (sourceLabel == FrameworkEventSource::kLabel()) {
         m_banner = ui::makeBadge(QStringLiteral("Events may be coalesced by the compositor"), theme::text::kWarningLine,
                                  theme::kWarningBanner, this);
@@ -65,28 +62,27 @@ RunningView::RunningView(Props props, QWidget* parent) : QWidget(parent) {
 
     for (QLabel* label : findChildren<QLabel*>()) label->setAttribute(Qt::WA_TransparentForMouseEvents);
 
-    m_state = std::make_unique<RunningViewState>(std::move(config), *services.stopwatch, *services.scheduler,
-                                                 *services.rawMouse, [this] { render(); });
-    render();
+    setProps(std::move(props));
 }
 
 RunningView::~RunningView() = default;
 
-void RunningView::dispose() { m_state->dispose(); }
-
 void RunningView::mouseMoveEvent(QMouseEvent* event) {
-    if (event->buttons() == Qt::NoButton) m_state->onHover();
+    if (event->buttons() == Qt::NoButton) {
+        if (auto onHover = m_props.onHover) onHover();
+    }
     QWidget::mouseMoveEvent(event);
 }
 
-void RunningView::render() {
-    m_countdown->setText(QString::number(m_state->secondsLeft()));
-    const double hz = m_state->liveHz();
+void RunningView::setProps(Props props) {
+    m_props = std::move(props);
+    m_countdown->setText(QString::number(m_props.secondsLeft));
+    const double hz = m_props.liveHz;
     m_liveRate->setText(hz > 0.0 ? QString::number(zembrix::roundHalfAwayFromZero(hz)) + QStringLiteral(" Hz")
                                  : QStringLiteral("\u2014 Hz"));
-    m_samples->setText(QString::number(m_state->timestamps().size()) + QStringLiteral(" samples"));
+    m_samples->setText(QString::number(m_props.samples) + QStringLiteral(" samples"));
 
-    const double target = m_state->isMoving() ? kPromptMovingOpacity : 1.0;
+    const double target = m_props.moving ? kPromptMovingOpacity : 1.0;
     if (target != m_promptTarget) {
         m_promptTarget = target;
         m_promptFade->stop();

@@ -1,30 +1,33 @@
 #pragma once
 
+#include <QString>
 #include <QWidget>
-#include <memory>
-
-#include "app/pages/polling/running_view_state.h"
+#include <cstddef>
+#include <cstdint>
+#include <functional>
 
 class QGraphicsOpacityEffect;
 class QLabel;
 class QPropertyAnimation;
 
-namespace quib {
-struct AppServices;
-}
-
 namespace quib::polling {
 
+// What the running view shows of the run under way.
 struct RunningViewProps {
-    RunningViewConfig config;
-    // The clock, scheduler and raw mouse service the run uses.
-    const AppServices* services = nullptr;
+    // The label of the run's source; may be empty. A run keeps the one it started with.
+    QString sourceLabel;
+    std::int64_t secondsLeft = 0;
+    // The live rate; 0 before the first events.
+    double liveHz = 0.0;
+    std::size_t samples = 0;
+    bool moving = false;
+    // A pointer move with no button held anywhere over the view (the framework mode counts them).
+    std::function<void()> onHover;
 };
 
 // The run in progress: countdown, the "MOVE YOUR MOUSE" prompt that fades while
 // the mouse moves, the live rate and the sample count, redrawn on every 100 ms
-// tick. Pointer moves with no button held anywhere over the view are recorded
-// unless a source delivers the events itself.
+// tick of the run.
 class RunningView final : public QWidget {
     Q_OBJECT
 
@@ -38,13 +41,9 @@ public:
     ~RunningView() override;
     Q_DISABLE_COPY_MOVE(RunningView)
 
-    // A run keeps the settings it started with; a new run gets a new view.
-    void setProps(Props) {}
+    // The run's new readout; a run keeps the source it started with.
+    void setProps(Props props);
 
-    // Cancels the ticker and stops the source; the view only fades out after this.
-    void dispose();
-
-    const RunningViewState& state() const { return *m_state; }
     QLabel* banner() const { return m_banner; }
     QLabel* countdown() const { return m_countdown; }
     QLabel* prompt() const { return m_prompt; }
@@ -58,9 +57,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
-    void render();
-
-    std::unique_ptr<RunningViewState> m_state;
+    Props m_props;
     QLabel* m_banner = nullptr;
     QLabel* m_countdown = nullptr;
     QLabel* m_prompt = nullptr;

@@ -27,15 +27,11 @@ inline constexpr std::chrono::milliseconds kFeedbackFlash{210};
 inline constexpr std::chrono::milliseconds kNextRoundDelay{650};    // after a completed sequence
 inline constexpr std::chrono::milliseconds kRepeatRoundDelay{850};  // after a wrong click
 
-inline constexpr Argb kCorrectColor = 0xFF00E676;
-inline constexpr Argb kWrongColor = 0xFFD32F2F;
-inline constexpr Argb kWaitHighlightColor = 0xFF90CAF9;
-inline constexpr Argb kLitColor = 0xFF00E5FF;
-inline constexpr Argb kRestingColor = 0x10FFFFFF;  // white at alpha 16
+// What a cell shows, by role; the grid paints each role in the theme's colour for it.
+enum class CellLook { resting, lit, waitHighlight, correct, wrong };
 
-// The stage badge of the running view: "WATCH", "WAIT", "CLICK", "CHECK" and their colours.
+// The stage badge of the running view: "WATCH", "WAIT", "CLICK", "CHECK".
 QString stageBadgeText(RoundStage stage);
-Argb stageBadgeColor(RoundStage stage);
 
 // A playback step that lit a cell, on the run clock (microseconds): when it was due by
 // the round's schedule, when its timer ran, and when the frame showing it ended.
@@ -50,21 +46,20 @@ struct CellOnset {
 // 3x3 grid, waits, checks the user's clicks and grows the sequences. Plain C++ over
 // the stopwatch, scheduler and random seams. Every event that changes what is shown
 // (a playback step, a stage change, an evaluated press, a flash ending, a new round)
-// ends in exactly one onChanged call; construction does not call it, since the view
-// reads the first round right after creating the state. The first round's playback
-// waits for start(), so that no cell lights before the view can be seen. Destroying
-// the state disposes it.
-class RunningViewState final {
+// ends in exactly one onChanged call; construction does not call it, since the page
+// reads the first round right after creating the run. The first round's playback
+// waits for start(), so that no cell lights before its view can be seen. Destroying
+// the run disposes it.
+class MemoryRun final {
 public:
     using FinishCallback = std::function<void(const MemorySummary&)>;
 
     // Starts the run clock and draws the first round (one cell); its playback waits for start().
-    RunningViewState(MemoryDifficulty difficulty, FinishCallback onFinish, const zembrix::Stopwatch& clock,
-                     zembrix::Scheduler& scheduler, std::unique_ptr<zembrix::Random> random,
-                     std::function<void()> onChanged);
-    ~RunningViewState();
-    RunningViewState(const RunningViewState&) = delete;
-    RunningViewState& operator=(const RunningViewState&) = delete;
+    MemoryRun(MemoryDifficulty difficulty, FinishCallback onFinish, const zembrix::Stopwatch& clock,
+              zembrix::Scheduler& scheduler, std::unique_ptr<zembrix::Random> random, std::function<void()> onChanged);
+    ~MemoryRun();
+    MemoryRun(const MemoryRun&) = delete;
+    MemoryRun& operator=(const MemoryRun&) = delete;
 
     // Plays the first round's sequence, its first cell at once; later calls do nothing.
     void start();
@@ -81,9 +76,9 @@ public:
     // Cancels every pending timer; nothing is delivered afterwards. Idempotent.
     void dispose();
 
-    // The colour a cell shows now: its feedback flash, else the Hard wait highlight,
-    // else cyan while lit by playback, else the resting colour.
-    Argb cellColorFor(int cell) const;
+    // What a cell shows now: its feedback flash, else the Hard wait highlight, else
+    // lit while playback lights it, else resting.
+    CellLook cellLookFor(int cell) const;
     // Hard from level 4, during the wait stage: every cell lights up.
     bool showWaitHighlightAll() const;
 
@@ -95,7 +90,7 @@ public:
     std::int64_t roundsSinceGrowth() const { return m_progress.roundsSinceGrowth; }
     std::int64_t longestSequence() const { return m_longestSequence; }
     const std::vector<int>& sequence() const { return m_sequence; }
-    const std::map<int, Argb>& cellColors() const { return m_cellColors; }
+    const std::map<int, CellLook>& feedbackLooks() const { return m_feedbackLooks; }
     bool acceptingInput() const { return m_acceptingInput; }
     RoundStage stage() const { return m_stage; }
     int litCell() const { return m_litCell; }
@@ -133,7 +128,7 @@ private:
     void beginWaitPhase();
     void beginInputPhase();
     void lightCell(int cell, std::int64_t dueMicros);
-    void setFeedbackColor(int cell, Argb color);
+    void setFeedbackLook(int cell, CellLook look);
     void advanceDifficultyAndRound();
     void changed();
 
@@ -157,7 +152,7 @@ private:
     LengthProgress m_progress;
     std::int64_t m_longestSequence = 1;
     std::vector<int> m_sequence;
-    std::map<int, Argb> m_cellColors;
+    std::map<int, CellLook> m_feedbackLooks;
     bool m_acceptingInput = false;
     RoundStage m_stage = RoundStage::watching;
     int m_litCell = -1;

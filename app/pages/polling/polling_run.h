@@ -26,8 +26,8 @@ struct RunRecording {
     std::vector<std::int64_t> timesUs;
 };
 
-// What the page gives a running view.
-struct RunningViewConfig {
+// What the page state gives a run.
+struct PollingRunConfig {
     int durationSeconds = 5;
     PollingMode mode = PollingMode::automatic;
     // The label of the source the page resolved when it started the run; may be empty.
@@ -40,26 +40,26 @@ struct RunningViewConfig {
 
 // One run of the polling test: records event times for the chosen duration and
 // keeps the live readout, refreshed by a 100 ms ticker. Events only append to the
-// list; nothing is redrawn per event. Destroying the state disposes it.
-class RunningViewState final {
+// list; nothing is redrawn per event. Destroying the run disposes it.
+class PollingRun final {
 public:
     static constexpr std::chrono::milliseconds kTickInterval{100};
     static constexpr std::int64_t kLiveWindowMs = 500;
     static constexpr std::int64_t kMovingWithinMs = 300;
 
     // onChanged runs after every tick that updates the readout.
-    RunningViewState(RunningViewConfig config, const zembrix::Stopwatch& clock, zembrix::Scheduler& scheduler,
-                     RawMouseService& rawMouse, std::function<void()> onChanged);
-    ~RunningViewState();
-    RunningViewState(const RunningViewState&) = delete;
-    RunningViewState& operator=(const RunningViewState&) = delete;
+    PollingRun(PollingRunConfig config, const zembrix::Stopwatch& clock, zembrix::Scheduler& scheduler,
+               RawMouseService& rawMouse, std::function<void()> onChanged);
+    ~PollingRun();
+    PollingRun(const PollingRun&) = delete;
+    PollingRun& operator=(const PollingRun&) = delete;
 
-    // A pointer move with no button held, over the view.
+    // A pointer move with no button held, over the running view.
     void onHover();
     // Cancels the ticker and stops the source; later batches and ticks are ignored.
     void dispose();
 
-    const RunningViewConfig& config() const { return m_config; }
+    const PollingRunConfig& config() const { return m_config; }
     const std::vector<std::int64_t>& timestamps() const { return m_timestamps; }
     const std::vector<std::int64_t>& timesUs() const { return m_timesUs; }
     std::int64_t lastEventMs() const { return m_lastEventMs; }
@@ -83,7 +83,7 @@ private:
     void recordEvent();
     void tick();
 
-    RunningViewConfig m_config;
+    PollingRunConfig m_config;
     const zembrix::Stopwatch& m_clock;
     RawMouseService& m_rawMouse;
     std::function<void()> m_onChanged;

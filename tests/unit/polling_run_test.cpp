@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/pages/polling/running_view_state.h"
+#include "app/pages/polling/polling_run.h"
 #include "app/services/raw_mouse/raw_mouse_service.h"
 #include "tests/support/fake_raw_mouse_platform.h"
 #include "zembrix/testing/fake_clock.h"
@@ -13,7 +13,7 @@ namespace {
 
 using Times = std::vector<std::int64_t>;
 
-TEST(RunningViewLiveRate, CountsTheLast500MsFromTheEnd) {
+TEST(PollingRunLiveRate, CountsTheLast500MsFromTheEnd) {
     struct Case {
         const char* name;
         Times timestamps;
@@ -29,19 +29,18 @@ TEST(RunningViewLiveRate, CountsTheLast500MsFromTheEnd) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_DOUBLE_EQ(RunningViewState::liveRate(c.timestamps, c.now), c.expected);
+        EXPECT_DOUBLE_EQ(PollingRun::liveRate(c.timestamps, c.now), c.expected);
     }
 }
 
-class RunningViewStateTest : public ::testing::Test {
+class PollingRunTest : public ::testing::Test {
 protected:
-    RunningViewStateTest() { testing::ensureCoreApplication(); }
+    PollingRunTest() { testing::ensureCoreApplication(); }
 
-    std::unique_ptr<RunningViewState> makeState(PollingMode mode, int seconds = 5) {
-        RunningViewConfig config{seconds, mode, QString(),
-                                 [this](RunRecording run) { finished.push_back(run.timestamps); }, std::nullopt};
-        auto state =
-            std::make_unique<RunningViewState>(std::move(config), clock, clock, service, [this] { ++redraws; });
+    std::unique_ptr<PollingRun> makeState(PollingMode mode, int seconds = 5) {
+        PollingRunConfig config{seconds, mode, QString(),
+                                [this](RunRecording run) { finished.push_back(run.timestamps); }, std::nullopt};
+        auto state = std::make_unique<PollingRun>(std::move(config), clock, clock, service, [this] { ++redraws; });
         testing::deliverMessages();
         return state;
     }
@@ -54,7 +53,7 @@ protected:
     int redraws = 0;
 };
 
-TEST_F(RunningViewStateTest, FrameworkRunRecordsPointerMovesAndShowsTheLiveRate) {
+TEST_F(PollingRunTest, FrameworkRunRecordsPointerMovesAndShowsTheLiveRate) {
     clock.advanceMillis(12345);  // the run clock starts with the view
     auto state = makeState(PollingMode::framework);
     EXPECT_EQ(state->remainingMs(), 5000);
@@ -87,7 +86,7 @@ TEST_F(RunningViewStateTest, FrameworkRunRecordsPointerMovesAndShowsTheLiveRate)
     EXPECT_DOUBLE_EQ(state->liveHz(), 202.0);  // 800..1000
 }
 
-TEST_F(RunningViewStateTest, EndsOnTheFirstTickWithNoTimeLeft) {
+TEST_F(PollingRunTest, EndsOnTheFirstTickWithNoTimeLeft) {
     auto state = makeState(PollingMode::framework, 3);
     clock.advanceMillis(50);
     state->onHover();
@@ -111,7 +110,7 @@ TEST_F(RunningViewStateTest, EndsOnTheFirstTickWithNoTimeLeft) {
     EXPECT_EQ(finished.size(), 1u);
 }
 
-TEST_F(RunningViewStateTest, RawRunTakesTheSourcesBatchesAndIgnoresPointerMoves) {
+TEST_F(PollingRunTest, RawRunTakesTheSourcesBatchesAndIgnoresPointerMoves) {
     auto state = makeState(PollingMode::raw, 3);
     EXPECT_TRUE(state->sourceStarted());
     EXPECT_EQ(platform.calls, (std::vector<std::string>{"isSupported", "startCapture", "listen"}));
@@ -141,7 +140,7 @@ TEST_F(RunningViewStateTest, RawRunTakesTheSourcesBatchesAndIgnoresPointerMoves)
     EXPECT_EQ(platform.count("cancel"), 1);
 }
 
-TEST_F(RunningViewStateTest, DisposalStopsEverythingAndNothingFinishesAfterIt) {
+TEST_F(PollingRunTest, DisposalStopsEverythingAndNothingFinishesAfterIt) {
     auto state = makeState(PollingMode::raw, 3);
     clock.advanceMillis(1000);
     state->dispose();
@@ -157,7 +156,7 @@ TEST_F(RunningViewStateTest, DisposalStopsEverythingAndNothingFinishesAfterIt) {
     EXPECT_TRUE(finished.empty());
 }
 
-TEST_F(RunningViewStateTest, ASourceResolvedAfterDisposalIsNeitherKeptNorStarted) {
+TEST_F(PollingRunTest, ASourceResolvedAfterDisposalIsNeitherKeptNorStarted) {
     platform.holdProbes();
     auto state = makeState(PollingMode::automatic);
     state->onHover();  // until the source runs, moves are recorded by the view

@@ -1,4 +1,4 @@
-#include "app/pages/precision/running_view_state.h"
+#include "app/pages/precision/precision_run.h"
 
 #include <QRectF>
 #include <algorithm>
@@ -6,30 +6,29 @@
 
 namespace quib::precision {
 
-RunningViewState::RunningViewState(RunningViewConfig config, const zembrix::Stopwatch& stopwatch,
-                                   zembrix::Scheduler& scheduler, zembrix::Random& random,
-                                   std::function<void()> onChanged)
+PrecisionRun::PrecisionRun(PrecisionRunConfig config, const zembrix::Stopwatch& stopwatch,
+                           zembrix::Scheduler& scheduler, zembrix::Random& random, std::function<void()> onChanged)
     : m_config(std::move(config)),
       m_stopwatch(stopwatch),
       m_scheduler(scheduler),
       m_random(random),
       m_onChanged(std::move(onChanged)) {}
 
-RunningViewState::~RunningViewState() { dispose(); }
+PrecisionRun::~PrecisionRun() { dispose(); }
 
-std::int64_t RunningViewState::elapsedMicros() const { return m_stopwatch.elapsedMicros() - m_startMicros; }
+std::int64_t PrecisionRun::elapsedMicros() const { return m_stopwatch.elapsedMicros() - m_startMicros; }
 
-void RunningViewState::changed() {
+void PrecisionRun::changed() {
     if (m_onChanged) m_onChanged();
 }
 
-void RunningViewState::start() {
+void PrecisionRun::start() {
     m_startMicros = m_stopwatch.elapsedMicros();
     m_endTimer = m_scheduler.singleShot(std::chrono::seconds(m_config.durationSeconds), [this] { endTest(); });
     scheduleNextCircle();
 }
 
-void RunningViewState::dispose() {
+void PrecisionRun::dispose() {
     if (m_disposed) return;
     m_disposed = true;
     m_spawnTimer.reset();
@@ -37,11 +36,11 @@ void RunningViewState::dispose() {
     m_aliveToken.reset();
 }
 
-QSizeF RunningViewState::placementArea() const {
+QSizeF PrecisionRun::placementArea() const {
     return m_areaSize.width() <= 0.0 || m_areaSize.height() <= 0.0 ? kFallbackAreaSize : m_areaSize;
 }
 
-void RunningViewState::setAreaSize(QSizeF size) {
+void PrecisionRun::setAreaSize(QSizeF size) {
     m_areaSize = size;
     if (m_disposed || !m_circleVisible) return;
     const QSizeF area = placementArea();
@@ -69,13 +68,13 @@ void RunningViewState::setAreaSize(QSizeF size) {
     changed();
 }
 
-void RunningViewState::onPointerMove() { recordFirstMove(); }
+void PrecisionRun::onPointerMove() { recordFirstMove(); }
 
-void RunningViewState::recordFirstMove() {
+void PrecisionRun::recordFirstMove() {
     if (m_circleVisible && m_spawnMicros != 0 && m_firstMoveMicros == 0) m_firstMoveMicros = elapsedMicros();
 }
 
-void RunningViewState::onPointerDown(QPointF position) {
+void PrecisionRun::onPointerDown(QPointF position) {
     // Nothing to press during a pause, nor before the circle has reached the screen.
     if (m_disposed || !m_circleVisible || m_spawnMicros == 0) return;
     PrecisionResult result;
@@ -90,7 +89,7 @@ void RunningViewState::onPointerDown(QPointF position) {
     scheduleNextCircle();
 }
 
-void RunningViewState::scheduleNextCircle() {
+void PrecisionRun::scheduleNextCircle() {
     if (m_disposed) return;
     m_circleVisible = false;
     const int pauseMs = kMinPauseMs + m_random.nextInt(kPauseSpreadMs);
@@ -98,7 +97,7 @@ void RunningViewState::scheduleNextCircle() {
     changed();
 }
 
-void RunningViewState::spawnCircle() {
+void PrecisionRun::spawnCircle() {
     if (m_disposed) return;
     const QSizeF area = placementArea();
     const double radius = kMinRadius + kRadiusSpread * m_random.nextDouble();
@@ -121,7 +120,7 @@ void RunningViewState::spawnCircle() {
     changed();
 }
 
-void RunningViewState::stampSpawnAfterNextFrame() {
+void PrecisionRun::stampSpawnAfterNextFrame() {
     std::weak_ptr<int> alive = m_aliveToken;
     m_scheduler.afterNextFrame([this, alive] {
         if (alive.expired() || !m_circleVisible || m_spawnMicros != 0) return;
@@ -129,7 +128,7 @@ void RunningViewState::stampSpawnAfterNextFrame() {
     });
 }
 
-void RunningViewState::endTest() {
+void PrecisionRun::endTest() {
     if (m_disposed) return;
     // A circle still shown was never pressed: it is neither a hit nor a miss.
     auto results = std::move(m_results);

@@ -23,7 +23,7 @@ inline constexpr double kSpawnMargin = 24.0;
 inline constexpr QSizeF kFallbackAreaSize{800.0, 600.0};
 
 // What the page gives a run.
-struct RunningViewConfig {
+struct PrecisionRunConfig {
     int durationSeconds = 20;
     // Added to the top margin of the spawn area (room for a title bar above the targets).
     double topInset = 0.0;
@@ -34,15 +34,15 @@ struct RunningViewConfig {
 // One run of the precision test: one circle at a time at a random place and size,
 // a random pause before each, every accepted press recorded as a hit or a miss.
 // Positions (area size, presses, the circle) share one logical-pixel frame.
-// Destroying the state disposes it.
-class RunningViewState final {
+// Destroying the run disposes it.
+class PrecisionRun final {
 public:
     // random must outlive the run; onChanged runs whenever the circle appears or goes away.
-    RunningViewState(RunningViewConfig config, const zembrix::Stopwatch& stopwatch, zembrix::Scheduler& scheduler,
-                     zembrix::Random& random, std::function<void()> onChanged);
-    ~RunningViewState();
-    RunningViewState(const RunningViewState&) = delete;
-    RunningViewState& operator=(const RunningViewState&) = delete;
+    PrecisionRun(PrecisionRunConfig config, const zembrix::Stopwatch& stopwatch, zembrix::Scheduler& scheduler,
+                 zembrix::Random& random, std::function<void()> onChanged);
+    ~PrecisionRun();
+    PrecisionRun(const PrecisionRun&) = delete;
+    PrecisionRun& operator=(const PrecisionRun&) = delete;
 
     // Starts the run clock and the end timer, then waits out the first pause.
     void start();
@@ -56,7 +56,7 @@ public:
     // Cancels both timers; nothing is reported afterwards. Idempotent.
     void dispose();
 
-    const RunningViewConfig& config() const { return m_config; }
+    const PrecisionRunConfig& config() const { return m_config; }
     bool circleVisible() const { return m_circleVisible; }
     QPointF circleCenter() const { return m_circleCenter; }
     double circleRadius() const { return m_circleRadius; }
@@ -78,7 +78,7 @@ private:
     void endTest();
     void changed();
 
-    RunningViewConfig m_config;
+    PrecisionRunConfig m_config;
     const zembrix::Stopwatch& m_stopwatch;
     zembrix::Scheduler& m_scheduler;
     zembrix::Random& m_random;

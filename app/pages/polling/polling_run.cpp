@@ -1,12 +1,11 @@
-#include "app/pages/polling/running_view_state.h"
+#include "app/pages/polling/polling_run.h"
 
 #include "app/services/raw_mouse/raw_mouse_service.h"
 
 namespace quib::polling {
 
-RunningViewState::RunningViewState(RunningViewConfig config, const zembrix::Stopwatch& clock,
-                                   zembrix::Scheduler& scheduler, RawMouseService& rawMouse,
-                                   std::function<void()> onChanged)
+PollingRun::PollingRun(PollingRunConfig config, const zembrix::Stopwatch& clock, zembrix::Scheduler& scheduler,
+                       RawMouseService& rawMouse, std::function<void()> onChanged)
     : m_config(std::move(config)), m_clock(clock), m_rawMouse(rawMouse), m_onChanged(std::move(onChanged)) {
     m_remainingMs = static_cast<std::int64_t>(m_config.durationSeconds) * 1000;
     m_runClockStartMicros = m_clock.elapsedMicros();
@@ -14,15 +13,13 @@ RunningViewState::RunningViewState(RunningViewConfig config, const zembrix::Stop
     initSource();
 }
 
-RunningViewState::~RunningViewState() { dispose(); }
+PollingRun::~PollingRun() { dispose(); }
 
-std::int64_t RunningViewState::runClockMillis() const {
-    return (m_clock.elapsedMicros() - m_runClockStartMicros) / 1000;
-}
+std::int64_t PollingRun::runClockMillis() const { return (m_clock.elapsedMicros() - m_runClockStartMicros) / 1000; }
 
-std::int64_t RunningViewState::secondsLeft() const { return m_remainingMs <= 0 ? 0 : (m_remainingMs + 999) / 1000; }
+std::int64_t PollingRun::secondsLeft() const { return m_remainingMs <= 0 ? 0 : (m_remainingMs + 999) / 1000; }
 
-void RunningViewState::initSource() {
+void PollingRun::initSource() {
     m_rawMouse.resolveSource(m_config.mode, &m_context, [this](std::unique_ptr<PollingEventSource> source) {
         if (m_disposed) return;  // neither kept nor started
         m_source = std::move(source);
@@ -37,18 +34,18 @@ void RunningViewState::initSource() {
     });
 }
 
-void RunningViewState::onBatch(const std::vector<std::int64_t>& batch) {
+void PollingRun::onBatch(const std::vector<std::int64_t>& batch) {
     if (m_disposed) return;
     m_timestamps.insert(m_timestamps.end(), batch.begin(), batch.end());
     if (!batch.empty()) m_lastEventMs = batch.back();
 }
 
-void RunningViewState::onHover() {
+void PollingRun::onHover() {
     // Once a source delivers the events itself, pointer moves are not counted twice.
     if (!m_sourceStarted && !m_disposed && !m_finished) recordEvent();
 }
 
-void RunningViewState::recordEvent() {
+void PollingRun::recordEvent() {
     const std::int64_t micros = m_clock.elapsedMicros() - m_runClockStartMicros;
     const std::int64_t t = micros / 1000;
     m_timestamps.push_back(t);
@@ -56,14 +53,14 @@ void RunningViewState::recordEvent() {
     m_lastEventMs = t;
 }
 
-double RunningViewState::liveRate(std::span<const std::int64_t> timestamps, std::int64_t nowMs) {
+double PollingRun::liveRate(std::span<const std::int64_t> timestamps, std::int64_t nowMs) {
     const std::int64_t from = nowMs - kLiveWindowMs;
     std::size_t count = 0;
     for (auto it = timestamps.rbegin(); it != timestamps.rend() && *it >= from; ++it) ++count;
     return static_cast<double>(count) / (static_cast<double>(kLiveWindowMs) / 1000.0);
 }
 
-void RunningViewState::tick() {
+void PollingRun::tick() {
     if (m_disposed || m_finished) return;
     const std::int64_t now = runClockMillis();
     const std::int64_t left = static_cast<std::int64_t>(m_config.durationSeconds) * 1000 - now;
@@ -79,12 +76,12 @@ void RunningViewState::tick() {
     m_ticker->cancel();
     if (m_source) m_source->stop();
     if (m_config.onFinish) {
-        auto onFinish = m_config.onFinish;  // the page may dispose this state from inside
+        auto onFinish = m_config.onFinish;  // the page state drops this run from inside
         onFinish(RunRecording{m_timestamps, m_timesUs});
     }
 }
 
-void RunningViewState::dispose() {
+void PollingRun::dispose() {
     if (m_disposed) return;
     m_disposed = true;
     if (m_ticker) m_ticker->cancel();

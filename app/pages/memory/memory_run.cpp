@@ -1,4 +1,4 @@
-#include "app/pages/memory/running_view_state.h"
+#include "app/pages/memory/memory_run.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,23 +30,9 @@ QString stageBadgeText(RoundStage stage) {
     return {};
 }
 
-Argb stageBadgeColor(RoundStage stage) {
-    switch (stage) {
-        case RoundStage::watching:
-            return 0xFF00E5FF;
-        case RoundStage::waiting:
-            return 0xFFFFB300;
-        case RoundStage::input:
-            return 0xFF00E676;
-        case RoundStage::feedback:
-            return 0xB3FFFFFF;  // white at 70%
-    }
-    return 0xB3FFFFFF;
-}
-
-RunningViewState::RunningViewState(MemoryDifficulty difficulty, FinishCallback onFinish,
-                                   const zembrix::Stopwatch& clock, zembrix::Scheduler& scheduler,
-                                   std::unique_ptr<zembrix::Random> random, std::function<void()> onChanged)
+MemoryRun::MemoryRun(MemoryDifficulty difficulty, FinishCallback onFinish, const zembrix::Stopwatch& clock,
+                     zembrix::Scheduler& scheduler, std::unique_ptr<zembrix::Random> random,
+                     std::function<void()> onChanged)
     : m_difficulty(difficulty),
       m_config(difficultyConfig(difficulty)),
       m_onFinish(std::move(onFinish)),
@@ -59,21 +45,21 @@ RunningViewState::RunningViewState(MemoryDifficulty difficulty, FinishCallback o
     m_notifying = true;
 }
 
-void RunningViewState::start() {
+void MemoryRun::start() {
     if (m_started || m_disposed || m_finished) return;
     m_started = true;
     schedulePlayback();
 }
 
-RunningViewState::~RunningViewState() { dispose(); }
+MemoryRun::~MemoryRun() { dispose(); }
 
-std::int64_t RunningViewState::runClockMicros() const { return m_clock.elapsedMicros() - m_runClockStartMicros; }
+std::int64_t MemoryRun::runClockMicros() const { return m_clock.elapsedMicros() - m_runClockStartMicros; }
 
-void RunningViewState::changed() {
+void MemoryRun::changed() {
     if (m_notifying && !m_disposed && m_onChanged) m_onChanged();
 }
 
-void RunningViewState::schedule(std::chrono::milliseconds delay, std::function<void()> action) {
+void MemoryRun::schedule(std::chrono::milliseconds delay, std::function<void()> action) {
     const std::uint64_t id = m_nextTimerId++;
     m_pendingTimers[id] = m_scheduler.singleShot(delay, [this, id, action = std::move(action)] {
         const auto found = m_pendingTimers.find(id);
@@ -86,21 +72,21 @@ void RunningViewState::schedule(std::chrono::milliseconds delay, std::function<v
     });
 }
 
-void RunningViewState::cancelTimers() {
+void MemoryRun::cancelTimers() {
     for (auto& [id, timer] : m_pendingTimers) {
         if (timer) timer->cancel();
     }
     m_pendingTimers.clear();
 }
 
-void RunningViewState::startRound() {
+void MemoryRun::startRound() {
     cancelTimers();
     drawRound();
     schedulePlayback();
     changed();
 }
 
-void RunningViewState::drawRound() {
+void MemoryRun::drawRound() {
     m_sequence.clear();
     for (std::int64_t i = 0; i < m_progress.sequenceLength; ++i) m_sequence.push_back(m_random->nextInt(kCellCount));
 
@@ -108,13 +94,13 @@ void RunningViewState::drawRound() {
     m_stage = RoundStage::watching;
     m_litCell = -1;
     m_inputIndex = 0;
-    m_cellColors.clear();
+    m_feedbackLooks.clear();
     m_statusText = QStringLiteral("Watch (%1) \u2022 wait %2")
                        .arg(static_cast<qsizetype>(m_sequence.size()))
                        .arg(waitSecondsText(m_difficulty));
 }
 
-void RunningViewState::schedulePlayback() {
+void MemoryRun::schedulePlayback() {
     m_roundStartMicros = runClockMicros();
     std::chrono::milliseconds t{0};
     const std::chrono::milliseconds highlight{m_config.highlightMs};
@@ -133,7 +119,7 @@ void RunningViewState::schedulePlayback() {
     schedule(t + std::chrono::milliseconds(m_config.waitAfterSequenceMs), [this] { beginInputPhase(); });
 }
 
-void RunningViewState::lightCell(int cell, std::int64_t dueMicros) {
+void MemoryRun::lightCell(int cell, std::int64_t dueMicros) {
     m_litCell = cell;
     const CellOnset lit{cell, dueMicros, runClockMicros(), 0};
     std::weak_ptr<int> alive = m_alive;
@@ -146,14 +132,14 @@ void RunningViewState::lightCell(int cell, std::int64_t dueMicros) {
     changed();
 }
 
-void RunningViewState::beginWaitPhase() {
+void MemoryRun::beginWaitPhase() {
     m_stage = RoundStage::waiting;
     m_litCell = -1;
     m_statusText = QStringLiteral("Wait... keep the pattern in memory");
     changed();
 }
 
-void RunningViewState::beginInputPhase() {
+void MemoryRun::beginInputPhase() {
     m_acceptingInput = true;
     m_stage = RoundStage::input;
     m_statusText = QStringLiteral("Repeat the pattern");
@@ -161,14 +147,14 @@ void RunningViewState::beginInputPhase() {
     changed();
 }
 
-double RunningViewState::precisionScore(double x, double y, double width, double height) {
+double MemoryRun::precisionScore(double x, double y, double width, double height) {
     const double halfDiagonal = std::hypot(width / 2.0, height / 2.0);
     if (!(halfDiagonal > 0.0)) return 0.0;
     const double distance = std::hypot(x - width / 2.0, y - height / 2.0);
     return std::clamp(1.0 - distance / halfDiagonal, 0.0, 1.0);
 }
 
-void RunningViewState::onCellPressed(int cell, double x, double y, double width, double height) {
+void MemoryRun::onCellPressed(int cell, double x, double y, double width, double height) {
     if (m_disposed || m_finished || !m_acceptingInput) return;
 
     const int expected = m_sequence[static_cast<std::size_t>(m_inputIndex)];
@@ -185,7 +171,7 @@ void RunningViewState::onCellPressed(int cell, double x, double y, double width,
         m_clickPrecisions.push_back(score);
         m_correctClicks += 1;
         m_inputIndex += 1;
-        setFeedbackColor(cell, kCorrectColor);
+        setFeedbackLook(cell, CellLook::correct);
         if (m_inputIndex == static_cast<std::int64_t>(m_sequence.size())) {
             m_roundsPassed += 1;
             m_longestSequence = std::max(m_longestSequence, m_progress.sequenceLength);
@@ -200,55 +186,53 @@ void RunningViewState::onCellPressed(int cell, double x, double y, double width,
         m_clickPrecisions.push_back(0.0);
         m_acceptingInput = false;
         m_stage = RoundStage::feedback;
-        setFeedbackColor(cell, kWrongColor);  // the clicked cell, not the expected one
+        setFeedbackLook(cell, CellLook::wrong);  // the clicked cell, not the expected one
         m_statusText = QStringLiteral("Wrong. Repeating this level...");
         schedule(kRepeatRoundDelay, [this] { startRound(); });
     }
     changed();
 }
 
-void RunningViewState::setFeedbackColor(int cell, Argb color) {
-    m_cellColors[cell] = color;
+void MemoryRun::setFeedbackLook(int cell, CellLook look) {
+    m_feedbackLooks[cell] = look;
     // Ends whatever flash the cell shows by then, even a later one.
     schedule(kFeedbackFlash, [this, cell] {
-        if (m_cellColors.erase(cell) > 0) changed();
+        if (m_feedbackLooks.erase(cell) > 0) changed();
     });
 }
 
-void RunningViewState::advanceDifficultyAndRound() {
+void MemoryRun::advanceDifficultyAndRound() {
     const double r1 = m_random->nextDouble();
     const double r2 = m_random->nextDouble();
     m_progress = advanceAfterPassedRound(m_difficulty, m_progress, r1, r2);
     startRound();
 }
 
-Argb RunningViewState::cellColorFor(int cell) const {
-    if (const auto found = m_cellColors.find(cell); found != m_cellColors.end()) return found->second;
-    if (showWaitHighlightAll()) return kWaitHighlightColor;
-    if (cell == m_litCell) return kLitColor;
-    return kRestingColor;
+CellLook MemoryRun::cellLookFor(int cell) const {
+    if (const auto found = m_feedbackLooks.find(cell); found != m_feedbackLooks.end()) return found->second;
+    if (showWaitHighlightAll()) return CellLook::waitHighlight;
+    if (cell == m_litCell) return CellLook::lit;
+    return CellLook::resting;
 }
 
-bool RunningViewState::showWaitHighlightAll() const {
+bool MemoryRun::showWaitHighlightAll() const {
     return m_difficulty == MemoryDifficulty::hard && m_progress.level > 3 && m_stage == RoundStage::waiting;
 }
 
-std::optional<double> RunningViewState::meanReactionMs() const {
+std::optional<double> MemoryRun::meanReactionMs() const {
     if (m_reactionTimesMs.empty()) return std::nullopt;
     return mean(m_reactionTimesMs);
 }
 
-QString RunningViewState::clicksPillValue() const {
-    return QStringLiteral("%1 / %2").arg(m_correctClicks).arg(m_totalClicks);
-}
+QString MemoryRun::clicksPillValue() const { return QStringLiteral("%1 / %2").arg(m_correctClicks).arg(m_totalClicks); }
 
-QString RunningViewState::reactionPillValue() const {
+QString MemoryRun::reactionPillValue() const {
     const auto reaction = meanReactionMs();
     if (!reaction) return QString(QChar(0x2014));  // em dash
     return QString::number(zembrix::roundHalfAwayFromZero(*reaction)) + QStringLiteral(" ms");
 }
 
-MemorySummary RunningViewState::summary() const {
+MemorySummary MemoryRun::summary() const {
     MemorySummary summary;
     summary.difficulty = m_difficulty;
     summary.level = m_progress.level;
@@ -262,16 +246,16 @@ MemorySummary RunningViewState::summary() const {
     return summary;
 }
 
-void RunningViewState::finishNow() {
+void MemoryRun::finishNow() {
     if (m_disposed || m_finished) return;
     const MemorySummary result = summary();
     cancelTimers();
     m_finished = true;
-    // Last, and through a copy: the page may replace this view (and destroy this state) in the callback.
+    // Last, and through a copy: the page state drops this run in the callback.
     if (auto onFinish = m_onFinish) onFinish(result);
 }
 
-void RunningViewState::dispose() {
+void MemoryRun::dispose() {
     if (m_disposed) return;
     m_disposed = true;
     cancelTimers();
