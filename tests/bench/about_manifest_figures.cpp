@@ -7,16 +7,17 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QProcess>
 #include <cstdio>
 #include <functional>
 
 #include "app/pages/about/about_page.h"
 #include "app/pages/about/about_view.h"
-#include "app/pages/interim/interim_page.h"
 #include "app/ui/buttons.h"
 #include "app/ui/theme.h"
 #include "tests/support/fake_app_services.h"
+#include "tests/support/screen_harness.h"
 #include "zembrix/navigator.h"
 #include "zembrix/view_switcher.h"
 
@@ -78,9 +79,8 @@ int showOne(const Manifest& manifest, int argc, char** argv) {
     quib::testing::FakeAppServices fakes;
     quib::AppServices services = fakes.appServices();
     zembrix::Navigator navigator;
-    navigator.addRoute(QStringLiteral("/"), [&](zembrix::Navigator& nav) {
-        return new quib::InterimPage(nav, services, QStringLiteral("Home"), quib::backOnlyShortcuts());
-    });
+    navigator.addRoute(QStringLiteral("/"),
+                       [](zembrix::Navigator& nav) { return new quib::testing::PlaceholderScreen(nav); });
     navigator.addRoute(QStringLiteral("/about"),
                        [&](zembrix::Navigator& nav) { return new quib::AboutPage(nav, services); });
     navigator.resize(1000, 800);
