@@ -70,7 +70,8 @@ timed ci "configure+build" build ci
 ) &
 background=$!
 
-run_tests ci "tests but e2e" -LE '^e2e$' "$@"
+# A label filter among the extra arguments may leave one of the two ci runs without tests.
+run_tests ci "tests but e2e" -LE '^e2e$' --no-tests=ignore "$@"
 
 echo "== asan, tsan and fuzz builds (started during the ci tests) =="
 timed bg "waiting for the builds" wait "$background" || true
@@ -87,7 +88,7 @@ for preset in asan tsan fuzz; do
   tail -n 1 "$logs/$preset-build.log"
 done
 
-run_tests ci "e2e tests" -L '^e2e$' "$@"
+run_tests ci "e2e tests" -L '^e2e$' --no-tests=ignore "$@"
 run_tests asan tests "$@"
 run_tests tsan tests "$@"
 echo "== fuzz =="
