@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QDateTime>
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -19,6 +21,7 @@ class UrlLauncher;
 namespace quib {
 
 class RawMouseService;
+class ResultHistory;
 class SettingsStore;
 
 // The process-wide services the screens use, handed to them by the composition
@@ -34,6 +37,9 @@ struct AppServices {
     MakerLinks maker = MakerLinks::fromBuildSettings();
     zembrix::AudioEngine* audio = nullptr;
     SettingsStore* settings = nullptr;
+    ResultHistory* history = nullptr;
+    // The wall clock in UTC milliseconds since the epoch: when a result was finished.
+    std::function<std::int64_t()> wallClockMs = [] { return QDateTime::currentMSecsSinceEpoch(); };
     RawMouseService* rawMouse = nullptr;
 };
 

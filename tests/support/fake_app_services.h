@@ -4,6 +4,7 @@
 
 #include "app/services/app_services.h"
 #include "tests/support/fake_http_client.h"
+#include "tests/support/fake_result_history.h"
 #include "tests/support/fake_settings_store.h"
 #include "tests/support/fake_url_launcher.h"
 #include "zembrix/frame_timings.h"
@@ -18,9 +19,12 @@ namespace quib::testing {
 // audio engine, and an HTTP client and URL launcher answered by hand. A test
 // fixture derives from it to steer them by name.
 struct FakeAppServices {
+    static constexpr std::int64_t kWallClockStartMs = 1772323200000;
+
     zembrix::testing::FakeClock clock;
     zembrix::FrameTimings frames;
     FakeSettingsStore settings;
+    FakeResultHistory history;
     zembrix::testing::FakeAudioEngine audio;
     FakeHttpClient http;
     FakeUrlLauncher launcher;
@@ -33,6 +37,9 @@ struct FakeAppServices {
         services.frameTimings = &frames;
         services.makeRandom = [] { return std::make_unique<zembrix::testing::ScriptedRandom>(); };
         services.settings = &settings;
+        services.history = &history;
+        // 2026-03-01 00:00 UTC plus the fake clock's time.
+        services.wallClockMs = [this] { return kWallClockStartMs + clock.elapsedMicros() / 1000; };
         services.audio = &audio;
         services.http = &http;
         services.urlLauncher = &launcher;
