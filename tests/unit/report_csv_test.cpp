@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "app/pages/polling/report_csv.h"
+#include "app/ui/file_export.h"
 
 namespace quib::polling {
 namespace {
@@ -32,8 +33,8 @@ TEST(ReportCsv, FileNameCarriesTheDateAndTheRate) {
 TEST(ReportCsv, WritesTheFileAndReplacesAnOldOne) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("run.csv"));
-    ASSERT_FALSE(writeFileAtomically(path, "old\n").has_value());
-    ASSERT_FALSE(writeFileAtomically(path, "new\n").has_value());
+    ASSERT_FALSE(ui::writeFileAtomically(path, "old\n").has_value());
+    ASSERT_FALSE(ui::writeFileAtomically(path, "new\n").has_value());
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("new\n"));
@@ -43,7 +44,7 @@ TEST(ReportCsv, WritesTheFileAndReplacesAnOldOne) {
 
 // The write fails, says so readably and leaves no file behind.
 bool failsReadably(const QString& path) {
-    const auto error = writeFileAtomically(path, "index\n");
+    const auto error = ui::writeFileAtomically(path, "index\n");
     return error.has_value() &&
            error->startsWith(QStringLiteral("Could not save \u201c") + QDir::toNativeSeparators(path)) &&
            !QFile::exists(path);
@@ -53,7 +54,7 @@ TEST(ReportCsv, AWriteThatCannotHappenFailsWithAReadableMessage) {
     QTemporaryDir dir;
     // A "folder" that is a file.
     const QString notAFolder = dir.filePath(QStringLiteral("plain-file"));
-    ASSERT_FALSE(writeFileAtomically(notAFolder, "x").has_value());
+    ASSERT_FALSE(ui::writeFileAtomically(notAFolder, "x").has_value());
     EXPECT_TRUE(failsReadably(notAFolder + QStringLiteral("/run.csv")));
 
     // A folder without write permission. Root writes there anyway, so as root the write is

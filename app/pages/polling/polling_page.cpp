@@ -1,10 +1,6 @@
 #include "app/pages/polling/polling_page.h"
 
 #include <QDate>
-#include <QDir>
-#include <QFileDialog>
-#include <QMessageBox>
-#include <QStandardPaths>
 
 #include "app/pages/polling/report_csv.h"
 
@@ -56,22 +52,12 @@ void PollingPage::showResults(const QString& key) {
 
 void PollingPage::exportCsv() {
     const polling::PollingStats stats = polling::calcStats(m_state->timestamps());
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const QString suggested =
-        QDir(folder).filePath(polling::reportCsvFileName(QDate::currentDate(), stats.nearestStandardHz));
-    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Export CSV"), suggested,
-                                                      QStringLiteral("CSV files (*.csv)"));
-    if (path.isEmpty()) return;  // cancelled
-
-    std::vector<std::int64_t> timesUs = m_state->timesUs();
-    if (timesUs.empty())
-        for (const std::int64_t ms : m_state->timestamps()) timesUs.push_back(ms * 1000);
-    if (const auto error = polling::writeFileAtomically(path, polling::reportCsv(timesUs, m_state->sourceLabel()))) {
-        // The message holds the chosen path and the system's error text: shown as they are.
-        QMessageBox box(QMessageBox::Warning, QStringLiteral("Export failed"), *error, QMessageBox::Ok, this);
-        box.setTextFormat(Qt::PlainText);
-        box.exec();
-    }
+    m_export.run(this, polling::reportCsvFileName(QDate::currentDate(), stats.nearestStandardHz), [this] {
+        std::vector<std::int64_t> timesUs = m_state->timesUs();
+        if (timesUs.empty())
+            for (const std::int64_t ms : m_state->timestamps()) timesUs.push_back(ms * 1000);
+        return polling::reportCsv(timesUs, m_state->sourceLabel());
+    });
 }
 
 }  // namespace quib

@@ -4,6 +4,7 @@
 
 #include "app/pages/polling/polling_page_state.h"
 #include "app/services/app_services.h"
+#include "app/ui/file_export.h"
 #include "app/ui/test_screen.h"
 
 namespace quib {
@@ -20,6 +21,8 @@ public:
     Q_DISABLE_COPY_MOVE(PollingPage)
 
     const polling::PollingPageState& state() const { return *m_state; }
+    // The export of the results (tests answer its dialog).
+    ui::FileExport& fileExport() { return m_export; }
 
 protected:
     void showSetup(const QString& key) override;
@@ -31,6 +34,7 @@ private:
     void exportCsv();
 
     polling::PollingPageState* m_state = nullptr;
+    ui::FileExport m_export;
 };
 
 }  // namespace quib

@@ -4,7 +4,6 @@
 #include <QDate>
 #include <QString>
 #include <cstdint>
-#include <optional>
 #include <span>
 
 namespace quib::polling {
@@ -16,10 +15,5 @@ QString reportCsvFileName(const QDate& date, int rateHz);
 // report's number from 0, its time in microseconds since the run began, the time
 // since the report before it (empty on the first row) and where it came from.
 QByteArray reportCsv(std::span<const std::int64_t> timesUs, const QString& source);
-
-// Writes the bytes to path through a temporary file that replaces path only when
-// everything was written, so a failed export leaves no half-written file behind.
-// Answers a message the user can read when it fails.
-std::optional<QString> writeFileAtomically(const QString& path, const QByteArray& bytes);
 
 }  // namespace quib::polling
