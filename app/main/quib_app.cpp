@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 
 #include "app/pages/about/about_page.h"
+#include "app/pages/history/history_page.h"
 #include "app/pages/home/home_page.h"
 #include "app/pages/latency/latency_page.h"
 #include "app/pages/memory/memory_page.h"
@@ -58,6 +59,8 @@ void QuibApp::addRoutes() {
                           [&services](zembrix::Navigator& nav) { return new PrecisionPage(nav, services); });
     m_navigator->addRoute(QStringLiteral("/memory"),
                           [&services](zembrix::Navigator& nav) { return new MemoryPage(nav, services); });
+    m_navigator->addRoute(QStringLiteral("/history"),
+                          [&services](zembrix::Navigator& nav) { return new HistoryPage(nav, services); });
     m_navigator->addRoute(QStringLiteral("/settings"),
                           [&services](zembrix::Navigator& nav) { return new SettingsPage(nav, services); });
     m_navigator->addRoute(QStringLiteral("/about"),

@@ -186,6 +186,8 @@ inline const FilledButtonStyle kPollingButton{kPollingAccent, Qt::black, 15, 20,
 // The action of a card (the about screen's update check).
 inline const FilledButtonStyle kCardActionButton{kSeed, Qt::white, 14, 18, 10, 22, 22, 20, 40, 190};
 inline const FilledButtonStyle kPrecisionButton{kPrecisionAccent, Qt::black, 15, 20, 12, 32, 32, 24, 48, 0};
+// The button that goes ahead with something that cannot be undone (a deletion).
+inline const FilledButtonStyle kDangerButton{kError, Qt::white, 14, 18, 8, 22, 22, 18, 36, 96};
 // A filled button on a card in the card's own colour.
 inline FilledButtonStyle cardButton(const QColor& color) { return {color, Qt::black}; }
 // The large call to action in a colour of the screen's choosing, with dark text.
@@ -203,6 +205,7 @@ struct ChipStyle {
 };
 inline const ChipStyle kPollingChip{kPollingAccent, Qt::black};
 inline const ChipStyle kPrecisionChip{kPrecisionAccent, Qt::black};
+inline const ChipStyle kAccentChip{kSeed, Qt::white};
 
 // A check row: its box is filled with the accent when ticked.
 struct CheckRowStyle {
@@ -225,6 +228,10 @@ inline const CardStyle kResultCard{kSurface, white(22), 18};
 inline const CardStyle kStatCard{kSurface, white(22), 14};
 inline const CardStyle kSettingsCard{kSurface, white(22), 16};
 inline const CardStyle kGameCard{kSurface, white(20), 20};
+// A question asked over a screen.
+inline const CardStyle kDialogCard{kSurfaceHigh, white(34), 18};
+// One entry of a list (a result of the history).
+inline const CardStyle kListRow{kSurface, white(18), 12};
 
 // A rounded label with a tinted fill and border.
 struct BadgeStyle {

@@ -112,9 +112,10 @@ TEST_F(HomePageTest, EachButtonPushesItsRouteAndEscReturnsHome) {
     };
     const auto& cards = home()->cards();
     const Case cases[] = {
-        {cards[0]->openButton(), "/latency"},    {cards[1]->openButton(), "/memory"},
-        {cards[2]->openButton(), "/precision"},  {cards[3]->openButton(), "/polling"},
-        {home()->settingsButton(), "/settings"}, {home()->aboutButton(), "/about"},
+        {cards[0]->openButton(), "/latency"},   {cards[1]->openButton(), "/memory"},
+        {cards[2]->openButton(), "/precision"}, {cards[3]->openButton(), "/polling"},
+        {home()->historyButton(), "/history"},  {home()->settingsButton(), "/settings"},
+        {home()->aboutButton(), "/about"},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.route);
@@ -147,8 +148,9 @@ TEST_F(HomePageTest, AssistiveTechnologyReadsTheControlsByTheirVisibleText) {
         names << accessible->text(QAccessible::Name);
     }
     names.sort();
-    EXPECT_EQ(names, (QStringList{QStringLiteral("About"), QStringLiteral("OPEN"), QStringLiteral("OPEN"),
-                                  QStringLiteral("OPEN"), QStringLiteral("OPEN"), QStringLiteral("Settings")}));
+    EXPECT_EQ(names, (QStringList{QStringLiteral("About"), QStringLiteral("History"), QStringLiteral("OPEN"),
+                                  QStringLiteral("OPEN"), QStringLiteral("OPEN"), QStringLiteral("OPEN"),
+                                  QStringLiteral("Settings")}));
 
     QStringList labelNames;
     for (QLabel* label : home()->findChildren<QLabel*>()) {

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "app/main/quib_app.h"
+#include "app/pages/history/history_page.h"
+#include "app/pages/history/history_view.h"
 #include "app/pages/latency/idle_view.h"
 #include "app/pages/latency/interstitial_view.h"
 #include "app/pages/latency/latency_page.h"
@@ -32,6 +34,7 @@
 #include "app/services/raw_mouse/raw_mouse_service.h"
 #include "app/ui/app_footer.h"
 #include "app/ui/checkable.h"
+#include "app/ui/confirm_overlay.h"
 #include "tests/support/fake_app_services.h"
 #include "tests/support/fake_raw_mouse_platform.h"
 #include "zembrix/navigator.h"
@@ -343,6 +346,37 @@ TEST_F(SmallestWindowTest, EveryTestScreenViewFitsWithItsControlsInSightAboveThe
              auto* view = current<memory::ResultsView>();
              return Reached{view, buttons({{"RETRY", view->retryButton()}, {"BACK TO SETUP", view->backButton()}}),
                             true};
+         }},
+        {"history, a result's details and the question before deleting it",
+         [this] {
+             history.setImmediate(true);
+             for (int i = 0; i < 3; ++i) {
+                 HistoryRecord record;
+                 record.test = TestKind::latency;
+                 record.finishedAtMs = kWallClockStartMs + i * 60'000;
+                 record.subject = QStringLiteral("Visual + Mouse");
+                 record.headline = 230 + i;
+                 record.settings = {{QStringLiteral("Variants"), QStringLiteral("Visual + Mouse, Audio + Mouse")}};
+                 record.figures = {{QStringLiteral("Best"), 221}, {QStringLiteral("Trials"), 5}};
+                 record.itemColumns = {QStringLiteral("Reaction (ms)")};
+                 record.items = {{221}, {230}, {232}, {240}, {251}};
+                 history.put(record);
+             }
+             auto* page = open<HistoryPage>("/history");
+             auto* view = current<history::HistoryView>();
+             EXPECT_EQ(view->rows().size(), 3u);
+             if (view->rows().empty()) return Reached{view, {}};
+             history::ResultRow* row = view->rows()[0];
+             click(row->detailsButton());
+             click(row->deleteButton());
+             ui::ConfirmOverlay* confirm = page->confirmation();
+             return Reached{view, buttons({{"Latency", view->chip(TestKind::latency)},
+                                           {"Memory", view->chip(TestKind::memory)},
+                                           {"Export CSV", view->exportButton()},
+                                           {"Delete all", view->deleteAllButton()},
+                                           {"question", confirm->question()},
+                                           {"Delete", confirm->confirmButton()},
+                                           {"Cancel", confirm->cancelButton()}})};
          }},
     };
     for (const Case& c : cases) {

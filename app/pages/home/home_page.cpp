@@ -40,10 +40,12 @@ HomePage::HomePage(zembrix::Navigator& navigator, const AppServices& services, Q
 
     auto* topBar = new QHBoxLayout;
     topBar->addStretch(1);
+    m_history = ui::makeOutlinedButton(QStringLiteral("History"), content);
     m_settings = ui::makeOutlinedButton(QStringLiteral("Settings"), content);
     m_about = ui::makeOutlinedButton(QStringLiteral("About"), content);
-    for (QPushButton* button : {m_settings, m_about}) topBar->addWidget(button);
+    for (QPushButton* button : {m_history, m_settings, m_about}) topBar->addWidget(button);
     topBar->setSpacing(8);
+    connect(m_history, &QPushButton::clicked, this, open("/history"));
     connect(m_settings, &QPushButton::clicked, this, open("/settings"));
     connect(m_about, &QPushButton::clicked, this, open("/about"));
     column->addLayout(topBar);

@@ -16,7 +16,7 @@ class GameCard;
 class CardDeck;
 }  // namespace home
 
-// The screen of route "/": title, the four test cards, Settings and About.
+// The screen of route "/": title, the four test cards, History, Settings and About.
 class HomePage final : public zembrix::Screen {
     Q_OBJECT
 
@@ -27,6 +27,7 @@ public:
     // The cards in the order they stand on screen now.
     std::vector<home::GameCard*> cardsInDisplayOrder() const;
     bool cardsInOneRow() const;
+    QPushButton* historyButton() const { return m_history; }
     QPushButton* settingsButton() const { return m_settings; }
     QPushButton* aboutButton() const { return m_about; }
     AppFooter* footer() const { return m_footer; }
@@ -36,6 +37,7 @@ protected:
 
 private:
     home::CardDeck* m_deck = nullptr;
+    QPushButton* m_history = nullptr;
     QPushButton* m_settings = nullptr;
     QPushButton* m_about = nullptr;
     AppFooter* m_footer = nullptr;
