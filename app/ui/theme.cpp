@@ -119,6 +119,22 @@ QString cardSheet(const QString& objectName, const CardStyle& style) {
         .arg(style.radius);
 }
 
+QString listSheet() {
+    return cardSheet(QStringLiteral("listRow"), kListRow) +
+           QStringLiteral(
+               "QLabel#listRowTitle { color: %1; background: transparent; }"
+               "QLabel#listRowText { color: %2; background: transparent; }"
+               "QLabel#listRowValues { color: %3; background: transparent; }"
+               "QLabel#listRowProblem { color: %4; background: transparent; }"
+               "QPushButton#listRowButton { background: transparent; color: %5; border: none;"
+               " border-radius: 18px; padding: 8px 18px; font-size: 14px; font-weight: 500; }"
+               "QPushButton#listRowButton:hover { background: %6; }"
+               "QPushButton#listRowButton:pressed { background: %7; }"
+               "QPushButton#listRowButton:disabled { color: %8; }")
+               .arg(css(Qt::white), css(white(120)), css(white(160)), css(withAlpha(kError, 230)), css(kPrimaryLight),
+                    css(white(14)), css(white(28)), css(white(60)));
+}
+
 QString badgeSheet(const BadgeStyle& style) {
     return QStringLiteral(
                "QLabel { color: %1; background: %2; border: 1px solid %3; border-radius: %4px;"

@@ -266,6 +266,12 @@ QString linkButtonSheet();
 QString chipSheet(const ChipStyle& style);
 QString cardSheet(const QString& objectName, const CardStyle& style);
 QString badgeSheet(const BadgeStyle& style);
+// The looks of a long list's rows, set once on the list: a row is a QFrame named "listRow"
+// in the kListRow card look, its texts are QLabels named "listRowTitle" (white),
+// "listRowText" (dimmed), "listRowValues" (bright) and "listRowProblem" (the error
+// colour), its buttons QPushButtons named "listRowButton" in the text-button look. One
+// sheet for every row keeps a page of rows quick to build.
+QString listSheet();
 QString dropDownSheet();
 
 // Palette, default font and the shared style sheet of scroll bars and tool tips.

@@ -1,7 +1,7 @@
 #include "app/ui/trend_chart.h"
 
 #include <QPainter>
-#include <QPainterPath>
+#include <QPolygonF>
 #include <algorithm>
 #include <cmath>
 
@@ -185,25 +185,39 @@ void TrendChart::paintEvent(QPaintEvent*) {
     if (span > 0)
         painter.drawText(QRectF(kPadding, lowY - 8, yLabelWidth - 6, 16), Qt::AlignRight | Qt::AlignVCenter, lowLabel);
 
-    // The line, with a faint fill below it.
+    // The line, with a faint fill below it. Points that share pixel columns make a dense
+    // zigzag: it is drawn with a thin cosmetic pen, which the raster engine draws segment by
+    // segment, and the fill follows only the top of each column, so that neither turns into
+    // a path whose edges cross every scan line many times.
     const std::vector<std::size_t> drawn = drawnPoints(static_cast<int>(plot.width()));
-    QPainterPath line;
-    line.moveTo(at(drawn.front()));
-    for (std::size_t k = 1; k < drawn.size(); ++k) line.lineTo(at(drawn[k]));
-    if (drawn.size() > 1) {
-        QPainterPath area = line;
-        area.lineTo(at(drawn.back()).x(), frame.bottom());
-        area.lineTo(at(drawn.front()).x(), frame.bottom());
-        area.closeSubpath();
+    const bool dense = drawn.size() < points.size() || drawn.size() > static_cast<std::size_t>(plot.width()) / 2;
+    std::vector<QPointF> line;
+    line.reserve(drawn.size());
+    for (std::size_t index : drawn) line.push_back(at(index));
+    if (line.size() > 1) {
+        QPolygonF area;
+        area.reserve(static_cast<qsizetype>(line.size()) + 2);
+        area << QPointF(line.front().x(), frame.bottom());
+        for (const QPointF& point : line) {
+            // One vertex per column: the highest point in it.
+            if (area.size() > 1 && std::abs(area.back().x() - point.x()) < 1.0) {
+                area.back() = QPointF(area.back().x(), std::min(area.back().y(), point.y()));
+            } else {
+                area << point;
+            }
+        }
+        area << QPointF(line.back().x(), frame.bottom());
         QLinearGradient fill(0, plot.top(), 0, frame.bottom());
         fill.setColorAt(0.0, theme::withAlpha(m_accent, 60));
         fill.setColorAt(1.0, theme::withAlpha(m_accent, 0));
         painter.setPen(Qt::NoPen);
         painter.setBrush(fill);
-        painter.drawPath(area);
-        painter.setPen(QPen(m_accent, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.drawPolygon(area);
+        QPen pen(m_accent, dense ? 1.0 : 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        pen.setCosmetic(dense);
+        painter.setPen(pen);
         painter.setBrush(Qt::NoBrush);
-        painter.drawPath(line);
+        painter.drawPolyline(line.data(), static_cast<int>(line.size()));
     }
     if (points.size() * kDotSpacing <= static_cast<std::size_t>(plot.width())) {
         painter.setPen(QPen(theme::kSurface, 1.5));

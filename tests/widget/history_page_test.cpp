@@ -265,8 +265,8 @@ TEST_F(HistoryPageTest, DetailsReadTheResultsPerTrialValuesOnDemand) {
     history.completePending();
     ResultRow* row = rowOf(id);
     ASSERT_NE(row, nullptr);
-    EXPECT_TRUE(testing::visibleTexts(row).contains(QStringLiteral("Best: 231 \u00b7 Trials: 2")));
-    EXPECT_FALSE(row->detailsLine()->isVisibleTo(row));
+    EXPECT_EQ(row->textLine()->text(), QStringLiteral("Variants: Visual + Mouse\nBest: 231 \u00b7 Trials: 2"));
+    EXPECT_EQ(row->detailsLine(), nullptr);
 
     row->detailsButton()->click();
     EXPECT_EQ(history.pendingCount(), 1u) << "the values are read when asked for";
@@ -280,15 +280,19 @@ TEST_F(HistoryPageTest, DetailsReadTheResultsPerTrialValuesOnDemand) {
 }
 
 TEST_F(HistoryPageTest, TheListShowsTheNewestPageAndMoreOnRequest) {
-    for (int i = 0; i < 120; ++i) history.put(result(TestKind::latency, i, QStringLiteral("Visual + Mouse"), 200 + i));
+    constexpr int kPage = history::kPageSize;
+    const int total = 2 * kPage + 7;
+    for (int i = 0; i < total; ++i)
+        history.put(result(TestKind::latency, i, QStringLiteral("Visual + Mouse"), 200 + i));
     open();
-    EXPECT_EQ(view()->rows().size(), 50u);
-    EXPECT_TRUE(view()->rows()[0]->titleLine()->text().contains(QStringLiteral("319 ms"))) << "newest first";
-    EXPECT_EQ(chartValues().size(), 120u);
+    EXPECT_EQ(view()->rows().size(), std::size_t{kPage});
+    EXPECT_TRUE(view()->rows()[0]->titleLine()->text().contains(QStringLiteral("%1 ms").arg(200 + total - 1)))
+        << "newest first";
+    EXPECT_EQ(chartValues().size(), std::size_t(total)) << "the chart shows them all";
     view()->showMoreButton()->click();
-    EXPECT_EQ(view()->rows().size(), 100u);
+    EXPECT_EQ(view()->rows().size(), std::size_t{2 * kPage});
     view()->showMoreButton()->click();
-    EXPECT_EQ(view()->rows().size(), 120u);
+    EXPECT_EQ(view()->rows().size(), std::size_t(total));
     EXPECT_FALSE(view()->showMoreButton()->isVisibleTo(view()));
 }
 
@@ -360,6 +364,7 @@ TEST_F(HistoryPageTest, AssistiveTechnologyReadsTheRowsAndReachesTheirButtons) {
     const QString rowName = rowAccessible->text(QAccessible::Name);
     EXPECT_TRUE(rowName.startsWith(row->titleLine()->text()));
     EXPECT_TRUE(rowName.contains(QStringLiteral("Variants: Audio + Mouse")));
+    EXPECT_EQ(row->textLine()->textFormat(), Qt::PlainText);
 
     // The row's buttons are among its accessible children, named by their text.
     QStringList childNames;

@@ -17,7 +17,7 @@ namespace quib {
 namespace history {
 
 // How many results the list shows at first, and how many more each "Show more" adds.
-inline constexpr int kPageSize = 50;
+inline constexpr int kPageSize = 20;
 
 // A deletion waiting for the user's answer.
 struct PendingDelete {

@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include "app/ui/busy_indicator.h"
@@ -26,23 +27,44 @@ QLabel* wrappedText(const theme::TextStyle& style, QWidget* parent) {
 
 }  // namespace
 
+namespace {
+
+QLabel* rowLabel(const char* name, const theme::TextStyle& style, QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(theme::font(style));
+    label->setWordWrap(true);
+    return label;
+}
+
+QPushButton* rowButton(const QString& text, QWidget* parent) {
+    auto* button = new QPushButton(parent);
+    button->setObjectName(QStringLiteral("listRowButton"));
+    ui::setLiteralText(button, text);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setFocusPolicy(Qt::TabFocus);
+    return button;
+}
+
+}  // namespace
+
 ResultRow::ResultRow(std::function<void(std::int64_t)> onDetails, std::function<void(std::int64_t)> onDelete,
                      QWidget* parent)
-    : Card(theme::kListRow, parent), m_onDetails(std::move(onDetails)), m_onDelete(std::move(onDelete)) {
+    : QFrame(parent), m_onDetails(std::move(onDetails)), m_onDelete(std::move(onDelete)) {
+    setObjectName(QStringLiteral("listRow"));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(18, 12, 10, 12);
     row->setSpacing(8);
-    auto* lines = new QVBoxLayout;
-    lines->setSpacing(4);
-    m_title = wrappedText(theme::text::kCardTitle, this);
-    m_settings = wrappedText(theme::text::kNote, this);
-    m_figures = wrappedText(theme::text::kFigureLine, this);
-    m_details = wrappedText(theme::text::kFigureList, this);
-    m_details->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    for (QLabel* label : {m_title, m_settings, m_figures, m_details}) lines->addWidget(label);
-    row->addLayout(lines, 1);
-    m_detailsButton = ui::makeTextButton(QStringLiteral("Details"), QString(), this);
-    m_deleteButton = ui::makeTextButton(QStringLiteral("Delete"), QString(), this);
+    m_lines = new QVBoxLayout;
+    m_lines->setSpacing(4);
+    m_title = rowLabel("listRowTitle", theme::text::kCardTitle, this);
+    m_text = rowLabel("listRowText", theme::text::kNote, this);
+    m_lines->addWidget(m_title);
+    m_lines->addWidget(m_text);
+    row->addLayout(m_lines, 1);
+    m_detailsButton = rowButton(QStringLiteral("Details"), this);
+    m_deleteButton = rowButton(QStringLiteral("Delete"), this);
     row->addWidget(m_detailsButton, 0, Qt::AlignTop);
     row->addWidget(m_deleteButton, 0, Qt::AlignTop);
     // The callbacks outlive a re-render, which only changes the props.
@@ -57,19 +79,34 @@ ResultRow::ResultRow(std::function<void(std::int64_t)> onDetails, std::function<
 void ResultRow::setProps(const Props& props, bool deleting) {
     m_props = props;
     m_title->setText(props.title);
-    m_settings->setText(props.settings);
-    m_settings->setVisible(!props.settings.isEmpty());
-    m_figures->setText(props.figures);
-    m_figures->setVisible(!props.figures.isEmpty());
-    m_details->setVisible(props.detailsOpen);
-    m_details->setText(props.details);
-    ui::setTextStyle(m_details, props.detailsIsProblem ? theme::text::kStatusLineError : theme::text::kFigureList);
+    QStringList lines;
+    if (!props.settings.isEmpty()) lines << props.settings;
+    if (!props.figures.isEmpty()) lines << props.figures;
+    m_text->setText(lines.join(u'\n'));
+    m_text->setVisible(!lines.isEmpty());
+
+    if (props.detailsOpen && !m_details) {
+        m_details = rowLabel("listRowValues", theme::text::kFigureList, this);
+        m_details->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        m_lines->addWidget(m_details);
+    }
+    if (m_details) {
+        m_details->setVisible(props.detailsOpen);
+        m_details->setText(props.details);
+        const QString look =
+            props.detailsIsProblem ? QStringLiteral("listRowProblem") : QStringLiteral("listRowValues");
+        // A new name takes the other look of the list's sheet.
+        if (m_details->objectName() != look) {
+            m_details->setObjectName(look);
+            m_details->style()->unpolish(m_details);
+            m_details->style()->polish(m_details);
+        }
+    }
     ui::setLiteralText(m_detailsButton, props.detailsOpen ? QStringLiteral("Hide details") : QStringLiteral("Details"));
     m_deleteButton->setEnabled(!deleting);
 
     QStringList name{props.title};
-    if (!props.settings.isEmpty()) name << props.settings;
-    if (!props.figures.isEmpty()) name << props.figures;
+    name << lines;
     setAccessibleName(name.join(QStringLiteral(". ")));
     // The buttons say which result they act on.
     m_detailsButton->setAccessibleDescription(props.title);
@@ -151,9 +188,12 @@ HistoryView::HistoryView(Props props, QWidget* parent) : QWidget(parent), m_prop
     content->addWidget(m_chart);
     content->addSpacing(16);
 
-    m_rowColumn = new QVBoxLayout;
+    auto* list = new QWidget(column);
+    list->setStyleSheet(theme::listSheet());
+    m_rowColumn = new QVBoxLayout(list);
+    m_rowColumn->setContentsMargins(0, 0, 0, 0);
     m_rowColumn->setSpacing(8);
-    content->addLayout(m_rowColumn);
+    content->addWidget(list);
     content->addSpacing(12);
     m_showMore = ui::makeOutlinedButton(QStringLiteral("Show more"), column);
     connect(m_showMore, &QPushButton::clicked, this, [this] {

@@ -8,8 +8,8 @@
 #include <optional>
 #include <vector>
 
+#include <QFrame>
 #include "app/services/history/history_record.h"
-#include "app/ui/cards.h"
 #include "app/ui/trend_chart.h"
 
 class QLabel;
@@ -36,8 +36,9 @@ struct ResultRowProps {
 };
 
 // A result of the list: its lines, "Details" and "Delete". Its accessible name is its text,
-// so that assistive technology reads the row as one entry.
-class ResultRow final : public ui::Card {
+// so that assistive technology reads the row as one entry. Its looks come from the list's
+// sheet (theme::listSheet); the per-trial values get their label when first opened.
+class ResultRow final : public QFrame {
     Q_OBJECT
 
 public:
@@ -49,6 +50,9 @@ public:
 
     std::int64_t resultId() const { return m_props.id; }
     QLabel* titleLine() const { return m_title; }
+    // The settings and figures.
+    QLabel* textLine() const { return m_text; }
+    // The per-trial values; null until first opened.
     QLabel* detailsLine() const { return m_details; }
     QPushButton* detailsButton() const { return m_detailsButton; }
     QPushButton* deleteButton() const { return m_deleteButton; }
@@ -57,9 +61,9 @@ private:
     Props m_props;
     std::function<void(std::int64_t)> m_onDetails;
     std::function<void(std::int64_t)> m_onDelete;
+    QVBoxLayout* m_lines = nullptr;
     QLabel* m_title = nullptr;
-    QLabel* m_settings = nullptr;
-    QLabel* m_figures = nullptr;
+    QLabel* m_text = nullptr;
     QLabel* m_details = nullptr;
     QPushButton* m_detailsButton = nullptr;
     QPushButton* m_deleteButton = nullptr;
