@@ -9,6 +9,8 @@
 #   polling    setup, running and results of runs fed with XTest motion, the device choice with
 #              two XTest devices, and the results with both charts at 125, 1000 and 8000 Hz
 #              (simulated raw runs, polling_results_figures)
+#   history    the history screen's states over an in-memory history, drawn offscreen
+#              (history_screen_figures --screenshots)
 #   settings   the settings screen
 #   about      the about screen's states (opened, checking, up to date, new version with
 #              history, error), the update check answered by our HTTPS test server on 127.0.0.1
@@ -19,10 +21,10 @@ cd "$(dirname "$0")/.."
 out=$(realpath -m "${1:-docs/screenshots}")
 shift || true
 parts=("$@")
-[ ${#parts[@]} -gt 0 ] || parts=(home latency memory precision polling settings about)
+[ ${#parts[@]} -gt 0 ] || parts=(home latency memory precision polling history settings about)
 for part in "${parts[@]}"; do
   case "$part" in
-    home | latency | memory | precision | polling | settings | about) ;;
+    home | latency | memory | precision | polling | history | settings | about) ;;
     *) echo "screenshots: unknown part '$part'" >&2; exit 2 ;;
   esac
 done
@@ -30,7 +32,7 @@ mkdir -p "$out"
 bash scripts/setup.sh
 cmake --preset release >/dev/null
 cmake --build --preset release --target quib xtest_motion quib_test_host latency_robot memory_robot \
-  precision_robot polling_results_figures >/dev/null
+  precision_robot polling_results_figures history_screen_figures >/dev/null
 
 source scripts/test_services.sh
 data=$(mktemp -d /tmp/quib-shots.XXXXXX)
@@ -103,6 +105,12 @@ polling_shots() {
     sed -n 's/^saved //p'
 }
 
+history_shots() {
+  # Populated, filtered, details, both questions, polling, empty and the smallest window.
+  QT_QPA_PLATFORM=offscreen ./build/release/tests/bench/history_screen_figures --screenshots "$out/history" |
+    sed -n 's/^saved //p'
+}
+
 settings_shots() {
   start_app ./build/release/runner/quib
   open_settings; sleep 0.5; shot settings/settings
@@ -153,6 +161,7 @@ for part in "${parts[@]}"; do
   case "$part" in
     home) home_shots ;;
     polling) polling_shots ;;
+    history) history_shots ;;
     settings) settings_shots ;;
     about) about_shots ;;
     latency) bash scripts/latency_screenshots.sh "$out/latency" || failed+=(latency) ;;

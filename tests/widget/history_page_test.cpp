@@ -153,7 +153,7 @@ TEST_F(HistoryPageTest, DeleteAllNamesTheCountAndTestAndKeepsOtherTests) {
     EXPECT_TRUE(shownIds().empty());
     EXPECT_TRUE(view()->emptyLine()->isVisibleTo(view()));
     EXPECT_FALSE(view()->chart()->isVisibleTo(view()));
-    EXPECT_FALSE(view()->deleteAllButton()->isEnabled());
+    EXPECT_FALSE(view()->deleteAllButton()->isVisibleTo(view())) << "nothing left to delete";
 }
 
 TEST_F(HistoryPageTest, TheFilterShowsOnlyThatSubjectInTheListAndTheChart) {

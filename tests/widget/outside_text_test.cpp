@@ -12,6 +12,7 @@
 
 #include "app/pages/about/about_page.h"
 #include "app/pages/about/about_view.h"
+#include "app/pages/history/history_page.h"
 #include "app/pages/latency/running_view.h"
 #include "app/pages/polling/setup_view.h"
 #include "app/pages/settings/settings_page.h"
@@ -60,6 +61,8 @@ protected:
                              [this](zembrix::Navigator& nav) { return new AboutPage(nav, m_services); });
         m_navigator.addRoute(QStringLiteral("/settings"),
                              [this](zembrix::Navigator& nav) { return new SettingsPage(nav, m_services); });
+        m_navigator.addRoute(QStringLiteral("/history"),
+                             [this](zembrix::Navigator& nav) { return new HistoryPage(nav, m_services); });
         m_navigator.resize(1000, 800);
         m_navigator.show();
         m_navigator.push(QStringLiteral("/"));
@@ -107,6 +110,21 @@ TEST_F(OutsideTextTest, EveryOutsideTextIsShownAsItIs) {
              return m_navigator.top();
          },
          QStringLiteral("The stored value \"%1\"").arg(kHostile)},
+        {"stored result: subject, setting and figure names",
+         [&] {
+             HistoryRecord record;
+             record.test = TestKind::polling;
+             record.subject = kHostile;
+             record.settings = {{kHostile, kHostile}};
+             record.figures = {{kHostile, 1}};
+             history.put(record);
+             history.setImmediate(true);
+             m_navigator.push(QStringLiteral("/history"));
+             auto* page = qobject_cast<HistoryPage*>(m_navigator.top());
+             page->state().chooseTest(TestKind::polling);
+             return page;
+         },
+         kHostile},
         {"polling device name",
          [&] {
              polling::SetupView::Props props;

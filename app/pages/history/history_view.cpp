@@ -18,6 +18,7 @@ namespace quib::history {
 namespace {
 
 constexpr int kMaxContentWidth = 960;
+constexpr int kFilterMaxWidth = 340;
 
 QLabel* wrappedText(const theme::TextStyle& style, QWidget* parent) {
     QLabel* label = ui::makeText(QString(), style, parent);
@@ -144,15 +145,16 @@ HistoryView::HistoryView(Props props, QWidget* parent) : QWidget(parent), m_prop
     content->addWidget(chips);
     content->addSpacing(16);
 
-    auto* tools = new QWidget(column);
+    m_tools = new QWidget(column);
+    QWidget* tools = m_tools;
     auto* toolRow = new QHBoxLayout(tools);
     toolRow->setContentsMargins(0, 0, 0, 0);
     toolRow->setSpacing(10);
     m_filter = new ui::DropDown(QStringLiteral("Filter"), tools);
-    m_filter->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     m_filter->setMinimumContentsLength(12);
+    m_filter->setMaximumWidth(kFilterMaxWidth);
     toolRow->addWidget(m_filter, 1);
-    toolRow->addStretch(0);
+    toolRow->addStretch(1);
     m_export = ui::makeOutlinedButton(QStringLiteral("Export CSV\u2026"), tools);
     m_deleteAll = ui::makeOutlinedButton(QStringLiteral("Delete all"), tools);
     toolRow->addWidget(m_export);
@@ -212,6 +214,8 @@ void HistoryView::setProps(Props props) {
     showFilter();
 
     const bool ready = !m_props.loading;
+    // Without results there is nothing to filter, export or delete.
+    m_tools->setVisible(m_props.loading || m_props.hasResults);
     m_export->setEnabled(ready && m_props.hasResults);
     m_deleteAll->setEnabled(ready && m_props.hasResults && !m_props.deleting);
 

@@ -123,6 +123,7 @@ private:
 
     Props m_props;
     std::vector<std::pair<TestKind, ui::ChoiceChip*>> m_chips;
+    QWidget* m_tools = nullptr;
     ui::DropDown* m_filter = nullptr;
     std::vector<QString> m_filterSubjects;
     QString m_filterAll;
