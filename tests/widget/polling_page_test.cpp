@@ -3,10 +3,12 @@
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QApplication>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "app/main/quib_app.h"
@@ -321,6 +323,44 @@ TEST_F(PollingPageTest, RawRunUsesTheRunnersCountsAndSaysSo) {
     EXPECT_LT(top(results->retryButton()), top(results->statValue(QStringLiteral("Interval std dev"))));
     EXPECT_LT(top(results->rateChart()), top(results->intervalChart()));
     EXPECT_LT(top(results->intervalChart()), top(results->exportButton()));
+}
+
+TEST_F(PollingPageTest, ExportWritesTheRunsReportsWhereTheDialogSaysAndShowsAFailure) {
+    open();
+    click(view<SetupView>()->startButton());
+    for (int batch = 0; batch < 60; ++batch) {
+        clock.advanceMillis(50);
+        platform.sendCounts({10, 10, 10, 10, 10});
+        testing::deliverMessages();
+    }
+    clock.advanceMillis(2000);
+    testing::deliverMessages();
+    auto* results = view<ResultsView>();
+    ASSERT_NE(results, nullptr);
+
+    QTemporaryDir folder;
+    QString path = folder.filePath(QStringLiteral("run.csv"));
+    QString suggested;
+    QStringList failures;
+    page()->fileExport().setAskPath([&](QWidget*, const QString& proposal) {
+        suggested = proposal;
+        return path;
+    });
+    page()->fileExport().setShowFailure([&](QWidget*, const QString& message) { failures << message; });
+    click(results->exportButton());
+    EXPECT_TRUE(suggested.endsWith(QStringLiteral("Hz.csv"))) << suggested.toStdString();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    EXPECT_EQ(lines.front(), QByteArray("index,time_us,interval_us,source"));
+    EXPECT_EQ(lines.size(), 3000 + 2);  // the header, 3 s at 1000 Hz and the empty end
+    EXPECT_TRUE(failures.isEmpty());
+
+    // A folder that is a file: the write fails and says so.
+    path = path + QStringLiteral("/inside.csv");
+    click(results->exportButton());
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_TRUE(failures[0].startsWith(QStringLiteral("Could not save"))) << failures[0].toStdString();
 }
 
 TEST_F(PollingPageTest, ARunWithoutMovementHasNotEnoughData) {

@@ -26,10 +26,6 @@ QLabel* wrappedText(const theme::TextStyle& style, QWidget* parent) {
     return label;
 }
 
-}  // namespace
-
-namespace {
-
 QLabel* rowLabel(const char* name, const theme::TextStyle& style, QWidget* parent) {
     auto* label = new QLabel(parent);
     label->setObjectName(QString::fromLatin1(name));
