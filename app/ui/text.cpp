@@ -44,6 +44,30 @@ void setIcon(QLabel* label, const QString& icon, const QColor& color, int size) 
     label->setPixmap(materialIcon(icon, color).pixmap(QSize(size, size)));
 }
 
+WrappedText::WrappedText(QWidget* parent) : QLabel(parent) {
+    setTextFormat(Qt::PlainText);
+    setWordWrap(true);
+}
+
+int WrappedText::heightForWidth(int width) const {
+    if (text() != m_measuredText) {
+        m_measuredText = text();
+        m_heights.fill({});
+    }
+    for (const auto& [knownWidth, height] : m_heights)
+        if (knownWidth == width && width > 0) return height;
+    const int height = QLabel::heightForWidth(width);
+    m_heights[m_nextSlot] = {width, height};
+    m_nextSlot = (m_nextSlot + 1) % m_heights.size();
+    return height;
+}
+
+void WrappedText::changeEvent(QEvent* event) {
+    // A new font or style sheet changes how tall the text is.
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) m_heights.fill({});
+    QLabel::changeEvent(event);
+}
+
 FittedText::FittedText(const QString& text, const theme::TextStyle& style, int minPixelSize, QWidget* parent,
                        Qt::Alignment alignment)
     : QLabel(parent), m_style(style), m_minPixelSize(std::min(minPixelSize, style.pixelSize)) {

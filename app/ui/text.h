@@ -2,6 +2,8 @@
 
 #include <QLabel>
 #include <QString>
+#include <array>
+#include <utility>
 
 #include "app/ui/theme.h"
 
@@ -24,6 +26,25 @@ void setTwoToneText(QLabel* label, const QString& lead, const QColor& leadColor,
 // A label showing a Material icon at the given size.
 QLabel* makeIconLabel(const QString& icon, const QColor& color, int size, QWidget* parent = nullptr);
 void setIcon(QLabel* label, const QString& icon, const QColor& color, int size);
+
+// A word-wrapped label of plain text that remembers its height for the last widths it was
+// asked about: layouts ask a wrapped label for its height many times while they settle, and
+// QLabel lays the text out again for each question. For lists with many wrapped lines.
+class WrappedText final : public QLabel {
+    Q_OBJECT
+
+public:
+    explicit WrappedText(QWidget* parent = nullptr);
+    int heightForWidth(int width) const override;
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    mutable QString m_measuredText;
+    mutable std::array<std::pair<int, int>, 4> m_heights{};  // (width, height), width 0: empty
+    mutable std::size_t m_nextSlot = 0;
+};
 
 // One line of text in a style whose letters get smaller, down to minPixelSize, while the
 // label is narrower than the text: a large title in a narrow window stays whole.

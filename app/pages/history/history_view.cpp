@@ -26,12 +26,10 @@ QLabel* wrappedText(const theme::TextStyle& style, QWidget* parent) {
     return label;
 }
 
-QLabel* rowLabel(const char* name, const theme::TextStyle& style, QWidget* parent) {
-    auto* label = new QLabel(parent);
+ui::WrappedText* rowLabel(const char* name, const theme::TextStyle& style, QWidget* parent) {
+    auto* label = new ui::WrappedText(parent);
     label->setObjectName(QString::fromLatin1(name));
-    label->setTextFormat(Qt::PlainText);
     label->setFont(theme::font(style));
-    label->setWordWrap(true);
     return label;
 }
 

@@ -10,6 +10,7 @@
 
 #include <QFrame>
 #include "app/services/history/history_record.h"
+#include "app/ui/text.h"
 #include "app/ui/trend_chart.h"
 
 class QLabel;
@@ -62,9 +63,9 @@ private:
     std::function<void(std::int64_t)> m_onDetails;
     std::function<void(std::int64_t)> m_onDelete;
     QVBoxLayout* m_lines = nullptr;
-    QLabel* m_title = nullptr;
-    QLabel* m_text = nullptr;
-    QLabel* m_details = nullptr;
+    ui::WrappedText* m_title = nullptr;
+    ui::WrappedText* m_text = nullptr;
+    ui::WrappedText* m_details = nullptr;
     QPushButton* m_detailsButton = nullptr;
     QPushButton* m_deleteButton = nullptr;
 };
