@@ -328,7 +328,7 @@ TEST(LatencyResultsView, SectionsFollowTheKindsOfTheVariants) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ResultsView results({reactions, c.variants, {}, {}});
+        ResultsView results({reactions, c.variants, {}, {}, {}});
         EXPECT_EQ(results.visualSection() != nullptr, c.visual);
         EXPECT_EQ(results.audioSection() != nullptr, c.audio);
         EXPECT_EQ(results.bufferLine() != nullptr, c.audio);

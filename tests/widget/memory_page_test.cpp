@@ -120,11 +120,11 @@ TEST(MemoryResultsView, AccuracyOfSevenOutOfNineAndTheViewWithoutASummary) {
     MemorySummary summary;
     summary.correctClicks = 7;
     summary.totalClicks = 9;
-    ResultsView results({summary, {}, {}});
+    ResultsView results({summary, {}, {}, {}});
     EXPECT_EQ(results.card(QStringLiteral("Accuracy"))->value()->text(), QStringLiteral("77.8%"));
 
     int backs = 0;
-    ResultsView empty({std::nullopt, {}, [&backs] { ++backs; }});
+    ResultsView empty({std::nullopt, {}, [&backs] { ++backs; }, {}});
     EXPECT_TRUE(empty.cards().empty());
     EXPECT_EQ(empty.retryButton(), nullptr);
     EXPECT_EQ(visibleTexts(&empty), QStringList{QStringLiteral("Back")});

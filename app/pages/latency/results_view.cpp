@@ -92,6 +92,9 @@ ResultCard::ResultCard(Variant variant, const std::vector<int>& reactions, QWidg
                                       theme::text::kFigureNote, this);
         column->addWidget(m_compensation);
     }
+    column->addSpacing(12);
+    m_past = new ui::PastResultsLine(Qt::AlignLeft, this);
+    column->addWidget(m_past);
     column->addStretch(1);
 }
 
@@ -142,11 +145,21 @@ ResultsView::ResultsView(Props props, QWidget* parent) : QWidget(parent), m_prop
     column->addStretch(1);
 
     fillWithVerticalScrollArea(*this, content);
+    showPastLines();
 }
 
 void ResultsView::setProps(Props props) {
     m_props.onReset = std::move(props.onReset);
     m_props.onHome = std::move(props.onHome);
+    m_props.pastLines = std::move(props.pastLines);
+    showPastLines();
+}
+
+void ResultsView::showPastLines() {
+    for (ResultCard* card : cards()) {
+        const auto found = m_props.pastLines.find(card->variant());
+        card->pastLine()->setLines(found != m_props.pastLines.end() ? found->second : QStringList{});
+    }
 }
 
 std::vector<ResultCard*> ResultsView::cards() const {
