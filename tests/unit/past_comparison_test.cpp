@@ -71,8 +71,12 @@ TEST(PastComparison, StandingAndVerdictAgainstThePast) {
         {"a damaged best gives way to the recent best", TestKind::precision, 50, pastOf({60, 70}, -kInf),
          standing("70.0 %", 2, "65.0 %"), kWorse},
         {"nothing usable to compare with", TestKind::latency, 220, pastOf({kNaN, kInf}, kNaN), {}, {}},
-        {"a figure that is not a number gets no verdict", TestKind::latency, kNaN, pastOf({230}, 230),
-         standing("230 ms", 1, "230 ms"), {}},
+        {"a figure that is not a number gets no verdict",
+         TestKind::latency,
+         kNaN,
+         pastOf({230}, 230),
+         standing("230 ms", 1, "230 ms"),
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -39,11 +39,11 @@ ResultsView::ResultsView(Props props, QWidget* parent) : QWidget(parent), m_prop
         auto* title = new ui::GradientText(QStringLiteral("RESULTS"), theme::text::kResultsTitle,
                                            theme::kResultsGradient, content);
         column->addWidget(title, 0, Qt::AlignHCenter);
-        spacing->addGap(12, 4);
+        spacing->addGap(12, 2);
         m_past = new ui::PastResultsLine(Qt::AlignHCenter, content);
         m_past->setLines(m_props.pastLines);
         column->addWidget(m_past);
-        spacing->addGap(20, 8);
+        spacing->addGap(20, 6);
 
         // Two even rows of five where the window is wide enough.
         auto* cards = new QWidget(content);
@@ -60,7 +60,7 @@ ResultsView::ResultsView(Props props, QWidget* parent) : QWidget(parent), m_prop
             m_cards.push_back(card);
         }
         column->addWidget(cards, 0, Qt::AlignHCenter);
-        spacing->addGap(36, 14);
+        spacing->addGap(36, 10);
         // Ten cards make four rows in a narrow window: in a short one they close up too.
         spacing->setOnCompact([this, cards](bool compact) {
             for (ui::StatCard* card : m_cards) card->setCompact(compact);
