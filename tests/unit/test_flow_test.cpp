@@ -263,6 +263,21 @@ TEST_F(TestFlowSaveTest, AnAnswerForAnEarlierRunOrAfterDisposeIsDropped) {
     }
 }
 
+TEST_F(TestFlowSaveTest, TheNextRunsAnswerIsShownWhenTheEarlierRunsArrivesFirst) {
+    flow.records = {latencyRecord("Visual + Mouse", 230)};
+    flow.startTest();
+    flow.finish();
+    flow.onKey(Qt::Key_R);
+    flow.records = {latencyRecord("Visual + Mouse", 220)};
+    flow.finish();
+    const int changesBefore = changes;
+    EXPECT_EQ(history.completePending(), 2);
+    EXPECT_EQ(changes, changesBefore + 1);
+    ASSERT_EQ(status(), HistorySave::Status::saved);
+    ASSERT_EQ(flow.historySave().past.size(), 1u);
+    EXPECT_EQ(flow.historySave().past[0].count, 1) << "the second run's past holds the first";
+}
+
 TEST_F(TestFlowSaveTest, AFailedSaveKeepsTheResultsWithItsReason) {
     history.failWritesWith(QStringLiteral("attempt to write a readonly database"));
     flow.startTest();
