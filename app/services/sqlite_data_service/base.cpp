@@ -67,8 +67,10 @@ QString SQLiteDataProvider::dbPath() {
 std::unique_ptr<SQLite::Database> SQLiteDataProvider::initDB() {
     const QString path = dbPath();
     try {
-        auto db = std::make_unique<SQLite::Database>(path.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE,
-                                                     static_cast<int>(m_options.busyTimeout.count()));
+        // Only the worker uses the connection: it needs no locking of its own.
+        auto db = std::make_unique<SQLite::Database>(
+            path.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLite::OPEN_NOMUTEX,
+            static_cast<int>(m_options.busyTimeout.count()));
         db->exec("PRAGMA foreign_keys = ON");  // a result's items go with it
         int version = db->execAndGet("PRAGMA user_version").getInt();
         if (version == 0) {
@@ -105,6 +107,7 @@ int SQLiteDataProvider::upgrade(SQLite::Database& db) {
     db.exec(kCreateResultsTable);
     db.exec(kCreateResultItemsTable);
     db.exec(kCreateResultsIndex);
+    db.exec(kCreateResultsByTimeIndex);
     db.exec("PRAGMA user_version = " + std::to_string(kSchemaVersion));
     transaction.commit();
     return kSchemaVersion;

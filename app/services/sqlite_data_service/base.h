@@ -69,9 +69,15 @@ public:
     static constexpr const char* kCreateResultItemsTable =
         "CREATE TABLE ResultItems (result_id INTEGER NOT NULL REFERENCES Results(id) ON DELETE CASCADE, "
         "position INTEGER NOT NULL, item_values TEXT NOT NULL, PRIMARY KEY (result_id, position)) WITHOUT ROWID";
-    // A test's results of one subject, newest first: the past a new result is compared with.
+    // A test's results of one subject, newest first (by finished_at, then id): the past a new
+    // result is compared with and the history filtered by subject. It holds the headline too,
+    // so that the past (count, best, last ten) is read from the index alone.
     static constexpr const char* kCreateResultsIndex =
-        "CREATE INDEX ResultsByTestSubjectTime ON Results (test, subject, finished_at)";
+        "CREATE INDEX ResultsByTestSubjectTime ON Results (test, subject, finished_at, id, headline)";
+    // A test's results newest first, in the order they were stored in (a read of a whole
+    // test's history goes through the file once rather than once per subject).
+    static constexpr const char* kCreateResultsByTimeIndex =
+        "CREATE INDEX ResultsByTestTime ON Results (test, finished_at)";
 
     // What one stored result can make a reader do, whatever another program wrote:
     // longer texts are cut, longer lists end early, a JSON text over its limit or

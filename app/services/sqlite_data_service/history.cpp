@@ -96,11 +96,17 @@ std::string encodeItem(const std::vector<double>& values) {
 
 QString boundedText(const QString& text) { return zembrix::clippedText(text, Provider::kMaxTextChars); }
 
-// The column's JSON array, or an empty one when it is null, over `maxChars` (the
-// statement gives those as null) or not an array.
+QString textOf(const SQLite::Column& column) {
+    const char* text = column.getText();
+    return QString::fromUtf8(text, column.getBytes());
+}
+
+// The column's JSON array, or an empty one when it is null (the statement gives a text
+// over its limit as null) or not an array.
 QJsonArray jsonArray(const SQLite::Column& column) {
     if (column.isNull()) return {};
-    const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(column.getString()));
+    const char* text = column.getText();
+    const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromRawData(text, column.getBytes()));
     return document.isArray() ? document.array() : QJsonArray();
 }
 
@@ -164,19 +170,45 @@ std::string selectRecords(const char* where) {
            " ORDER BY finished_at DESC, id DESC";
 }
 
-// The record on the statement's current row (of selectRecords), without its items.
-HistoryRecord recordAt(SQLite::Statement& select, TestKind test, bool withColumns) {
-    HistoryRecord record;
-    record.id = select.getColumn(0).getInt64();
-    record.test = test;
-    record.finishedAtMs = select.getColumn(2).getInt64();
-    record.subject = QString::fromStdString(select.getColumn(3).getString());
-    record.headline = select.getColumn(4).getDouble();
-    record.settings = decodeSettings(jsonArray(select.getColumn(5)));
-    record.figures = decodeFigures(jsonArray(select.getColumn(6)));
-    if (withColumns) record.itemColumns = decodeColumns(jsonArray(select.getColumn(7)));
-    return record;
-}
+// Decodes the records on the rows of selectRecords, without their items. Results of a
+// test mostly share their settings and always their item columns: a text like the one
+// before is not parsed again.
+class RecordDecoder {
+public:
+    HistoryRecord decode(SQLite::Statement& select, TestKind test, bool withColumns) {
+        HistoryRecord record;
+        record.id = select.getColumn(0).getInt64();
+        record.test = test;
+        record.finishedAtMs = select.getColumn(2).getInt64();
+        record.subject = textOf(select.getColumn(3));
+        record.headline = select.getColumn(4).getDouble();
+        record.settings = m_settings.decode(select.getColumn(5), decodeSettings);
+        record.figures = decodeFigures(jsonArray(select.getColumn(6)));
+        if (withColumns) record.itemColumns = m_columns.decode(select.getColumn(7), decodeColumns);
+        return record;
+    }
+
+private:
+    template <typename Value>
+    class LastOne {
+    public:
+        Value decode(const SQLite::Column& column, Value (*decoder)(const QJsonArray&)) {
+            const QByteArray text = column.isNull() ? QByteArray() : QByteArray(column.getText(), column.getBytes());
+            if (!m_value || text != m_text) {
+                m_value = decoder(jsonArray(column));
+                m_text = text;
+            }
+            return *m_value;
+        }
+
+    private:
+        QByteArray m_text;
+        std::optional<Value> m_value;
+    };
+
+    LastOne<std::vector<std::pair<QString, QString>>> m_settings;
+    LastOne<QStringList> m_columns;
+};
 
 // Reads the record's items (at most kMaxItems), one value per item column.
 class ItemReader {
@@ -304,8 +336,9 @@ HistoryRead SQLiteDataProvider::readStoredHistory(const HistoryQuery& query) {
         if (query.subject) select.bind(2, query.subject->toStdString());
         std::optional<ItemReader> items;
         if (query.withItems) items.emplace(db);
+        RecordDecoder decoder;
         while (select.executeStep()) {
-            read.records.push_back(recordAt(select, query.test, query.withItems));
+            read.records.push_back(decoder.decode(select, query.test, query.withItems));
             if (items) items->read(read.records.back());
         }
     }
@@ -313,7 +346,7 @@ HistoryRead SQLiteDataProvider::readStoredHistory(const HistoryQuery& query) {
         SQLite::Statement subjects(
             db, "SELECT DISTINCT " + clippedColumn("subject") + " FROM Results WHERE test = ? AND subject <> ''");
         subjects.bind(1, test);
-        while (subjects.executeStep()) read.subjects.push_back(QString::fromStdString(subjects.getColumn(0)));
+        while (subjects.executeStep()) read.subjects.push_back(textOf(subjects.getColumn(0)));
         std::sort(read.subjects.begin(), read.subjects.end());
     }
     transaction.commit();
@@ -329,7 +362,7 @@ std::optional<HistoryRecord> SQLiteDataProvider::readStoredResult(std::int64_t i
     // A row whose test this version does not know is not one of its results.
     const auto test = testKindFromKey(QString::fromStdString(select.getColumn(1).getString()));
     if (!test) return std::nullopt;
-    HistoryRecord record = recordAt(select, *test, true);
+    HistoryRecord record = RecordDecoder().decode(select, *test, true);
     ItemReader(db).read(record);
     transaction.commit();
     return record;
