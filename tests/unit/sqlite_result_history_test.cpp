@@ -213,6 +213,23 @@ TEST_F(SqliteResultHistoryTest, AVersionOneFileKeepsEverySettingAndGainsTheHisto
     EXPECT_EQ(db.execAndGet("PRAGMA integrity_check").getString(), "ok");
 }
 
+// The release before the history sets a newer file's version back to 1 and leaves the
+// history's tables: the next upgrade keeps their results.
+TEST_F(SqliteResultHistoryTest, AFileSetBackToVersionOneKeepsItsResults) {
+    std::vector<HistoryRecord> stored;
+    {
+        auto provider = makeProvider();
+        stored = saved(*provider, {latency("Visual + Mouse", 1, 231, {220, 242}), memory("Easy", 2, 3)});
+    }
+    {
+        SQLite::Database db(dbFile().toStdString(), SQLite::OPEN_READWRITE);
+        db.exec("PRAGMA user_version = 1");
+    }
+    auto provider = makeProvider();
+    EXPECT_EQ(everything(*provider), (std::vector<HistoryRecord>{stored[0], stored[1]}));
+    EXPECT_EQ(count("PRAGMA user_version"), SQLiteDataProvider::kSchemaVersion);
+}
+
 TEST_F(SqliteResultHistoryTest, AnEmptyFileGetsTheSettingsAndTheHistory) {
     ASSERT_TRUE(QDir().mkpath(m_directory));
     QFile(dbFile()).open(QIODevice::WriteOnly);  // zero bytes: SQLite takes it as a new database

@@ -55,29 +55,31 @@ public:
     };
 
     static constexpr const char* kFileName = "quib.db";
-    // 1: Settings. 2: the result history (Results, ResultItems).
+    // 1: Settings. 2: the result history (Results, ResultItems). The history's tables are
+    // made only when missing: the release before them sets a newer file's version back to
+    // 1 and leaves its tables, whose results an upgrade then keeps.
     static constexpr int kSchemaVersion = 2;
     static constexpr const char* kCreateSettingsTable =
         "CREATE TABLE Settings (id INTEGER PRIMARY KEY,name TEXT UNIQUE,value TEXT)";
     // A finished result. settings, figures and item_columns are JSON arrays: [[name, text], ...],
     // [[name, number], ...] and [name, ...]; item_count is how many ResultItems rows it has.
     static constexpr const char* kCreateResultsTable =
-        "CREATE TABLE Results (id INTEGER PRIMARY KEY AUTOINCREMENT, test TEXT NOT NULL, "
+        "CREATE TABLE IF NOT EXISTS Results (id INTEGER PRIMARY KEY AUTOINCREMENT, test TEXT NOT NULL, "
         "finished_at INTEGER NOT NULL, subject TEXT NOT NULL, headline REAL NOT NULL, settings TEXT, "
         "figures TEXT, item_columns TEXT, item_count INTEGER NOT NULL DEFAULT 0)";
     // One trial, target or round of a result: its values as a JSON array, one per item column.
     static constexpr const char* kCreateResultItemsTable =
-        "CREATE TABLE ResultItems (result_id INTEGER NOT NULL REFERENCES Results(id) ON DELETE CASCADE, "
+        "CREATE TABLE IF NOT EXISTS ResultItems (result_id INTEGER NOT NULL REFERENCES Results(id) ON DELETE CASCADE, "
         "position INTEGER NOT NULL, item_values TEXT NOT NULL, PRIMARY KEY (result_id, position)) WITHOUT ROWID";
     // A test's results of one subject, newest first (by finished_at, then id): the past a new
     // result is compared with and the history filtered by subject. It holds the headline too,
     // so that the past (count, best, last ten) is read from the index alone.
     static constexpr const char* kCreateResultsIndex =
-        "CREATE INDEX ResultsByTestSubjectTime ON Results (test, subject, finished_at, id, headline)";
+        "CREATE INDEX IF NOT EXISTS ResultsByTestSubjectTime ON Results (test, subject, finished_at, id, headline)";
     // A test's results newest first, in the order they were stored in (a read of a whole
     // test's history goes through the file once rather than once per subject).
     static constexpr const char* kCreateResultsByTimeIndex =
-        "CREATE INDEX ResultsByTestTime ON Results (test, finished_at)";
+        "CREATE INDEX IF NOT EXISTS ResultsByTestTime ON Results (test, finished_at)";
 
     // What one stored result can make a reader do, whatever another program wrote:
     // longer texts are cut, longer lists end early, a JSON text over its limit or
