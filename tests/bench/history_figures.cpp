@@ -14,9 +14,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <optional>
 #include <random>
-#include <time.h>
 #include <vector>
 
 #include "app/services/sqlite_data_service/base.h"
@@ -103,11 +103,7 @@ private:
     std::mt19937 m_random{2026};
 };
 
-double processCpuMs() {
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
+double processCpuMs() { return double(std::clock()) * 1000.0 / CLOCKS_PER_SEC; }
 
 // How long a request took: on the clock, and in CPU time of the process (the store's
 // worker, while the UI thread waits), which other programs on a busy machine do not inflate.
