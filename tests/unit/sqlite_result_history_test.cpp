@@ -546,6 +546,21 @@ TEST_F(SqliteResultHistoryTest, HostileRowsAreReadBounded) {
     EXPECT_TRUE(std::isnan(items[2][0]) && std::isnan(items[3][0]));
     EXPECT_EQ(byId(sound[0].id), sound[0]);
 
+    // More results than a read gives: the newest are read.
+    {
+        SQLite::Database db(dbFile().toStdString(), SQLite::OPEN_READWRITE);
+        SQLite::Statement fill(db,
+                               "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+                               "INSERT INTO Results (test, finished_at, subject, headline) "
+                               "SELECT 'memory', i, 'Easy', 3 FROM n");
+        fill.bind(1, static_cast<std::int64_t>(P::kMaxRecordsPerRead + 5));
+        fill.exec();
+    }
+    const HistoryRead many = read(*provider, {TestKind::memory, std::nullopt, false});
+    ASSERT_EQ(many.records.size(), std::size_t(P::kMaxRecordsPerRead));
+    EXPECT_EQ(many.records.front().finishedAtMs, P::kMaxRecordsPerRead + 5);
+    EXPECT_EQ(many.records.back().finishedAtMs, 6);
+
     const auto [one, error] = readOne(*provider, 102);
     ASSERT_EQ(error, std::nullopt);
     EXPECT_EQ(one->items.size(), std::size_t(P::kMaxItems));

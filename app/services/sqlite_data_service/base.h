@@ -90,6 +90,9 @@ public:
     static constexpr qsizetype kMaxItems = 10000;          // per result
     static constexpr qsizetype kMaxListJsonChars = 65536;  // settings, figures, item_columns
     static constexpr qsizetype kMaxItemJsonChars = 4096;   // one item's values
+    // A history read gives at most this many results (the newest): ten times what years
+    // of daily use make, and no more than the screen can hold, whatever the file holds.
+    static constexpr qsizetype kMaxRecordsPerRead = 100000;
 
     // Must be created on the UI thread (results are delivered to it).
     explicit SQLiteDataProvider(Options options);

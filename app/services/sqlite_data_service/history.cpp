@@ -331,7 +331,8 @@ HistoryRead SQLiteDataProvider::readStoredHistory(const HistoryQuery& query) {
     // One read transaction: the records and the subjects agree.
     SQLite::Transaction transaction(db, SQLite::TransactionBehavior::DEFERRED);
     {
-        SQLite::Statement select(db, selectRecords(query.subject ? "test = ? AND subject = ?" : "test = ?"));
+        SQLite::Statement select(db, selectRecords(query.subject ? "test = ? AND subject = ?" : "test = ?") +
+                                         " LIMIT " + std::to_string(kMaxRecordsPerRead));
         select.bind(1, test);
         if (query.subject) select.bind(2, query.subject->toStdString());
         std::optional<ItemReader> items;
