@@ -59,16 +59,20 @@ void main(zembrix::Engine& engine, const QStringList& /*arguments*/, const std::
     // Loads the SQLite library once, on this thread, before any store opens a file.
     { SQLite::Database loader(":memory:", SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE); }
     // One of each service for the process, all owned by the root widget, which lets them
-    // go after its screens. The settings store opens its file at the first request, the
-    // audio engine its device when a screen starts it.
+    // go after its screens. The settings store and the history share one provider, which
+    // opens its file at the first request; the audio engine opens its device when a
+    // screen starts it.
     OwnedAppServices owned;
     owned.urlLauncher = std::make_unique<zembrix::DesktopUrlLauncher>();
-    owned.settings = std::make_unique<UserSettingsStore>();
+    auto userData = std::make_shared<UserDataStore>();
+    owned.settings = userData;
+    owned.history = userData;
     owned.audio = std::make_unique<zembrix::SdlAudioEngine>();
     owned.http = std::make_unique<zembrix::NetworkHttpClient>(engine.scheduler());
     owned.rawMouse = std::make_unique<RawMouseService>(engine.messageBus().appSide(), engine.stopwatch());
     services.urlLauncher = owned.urlLauncher.get();
     services.settings = owned.settings.get();
+    services.history = owned.history.get();
     services.audio = owned.audio.get();
     services.http = owned.http.get();
     services.rawMouse = owned.rawMouse.get();

@@ -11,6 +11,7 @@
 #include "app/pages/polling/polling_page.h"
 #include "app/pages/precision/precision_page.h"
 #include "app/pages/settings/settings_page.h"
+#include "app/services/history/result_history.h"
 #include "app/services/raw_mouse/raw_mouse_service.h"
 #include "app/services/sqlite_data_service/settings_store.h"
 #include "app/ui/theme.h"

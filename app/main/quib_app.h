@@ -15,7 +15,9 @@ namespace quib {
 // and lets them go after its screens, which use them to the end.
 struct OwnedAppServices {
     std::unique_ptr<zembrix::UrlLauncher> urlLauncher;
-    std::unique_ptr<SettingsStore> settings;
+    // The settings and the history may be one object (quib.db serves both).
+    std::shared_ptr<SettingsStore> settings;
+    std::shared_ptr<ResultHistory> history;
     std::unique_ptr<zembrix::AudioEngine> audio;
     std::unique_ptr<zembrix::HttpClient> http;
     std::unique_ptr<RawMouseService> rawMouse;

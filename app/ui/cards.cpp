@@ -24,7 +24,7 @@ StatCard::StatCard(const QString& caption, const QString& value, QWidget* parent
 }
 
 void StatCard::setCompact(bool compact) {
-    const int vertical = compact ? 8 : 14;
+    const int vertical = compact ? 5 : 14;
     layout()->setContentsMargins(14, vertical, 14, vertical);
     updateGeometry();
 }

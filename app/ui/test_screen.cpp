@@ -19,7 +19,10 @@ std::unique_ptr<zembrix::Random> makeRandom(const AppServices& services) {
 
 TestScreen::TestScreen(zembrix::Navigator& navigator, const AppServices& services, std::chrono::milliseconds fade,
                        const QString& topBarTitle, QWidget* parent)
-    : Screen(navigator, parent), m_hasTopBar(!topBarTitle.isEmpty() && services.platform.isPhoneOrTablet()) {
+    : Screen(navigator, parent),
+      m_history(services.history),
+      m_wallClockMs(services.wallClockMs),
+      m_hasTopBar(!topBarTitle.isEmpty() && services.platform.isPhoneOrTablet()) {
     auto* body = new QWidget;
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
@@ -43,6 +46,7 @@ void TestScreen::setFlow(std::unique_ptr<TestFlow> flow) {
     m_flow = std::move(flow);
     m_flow->setOnChanged([this] { render(); });
     m_flow->setLeaveScreen([this] { return goBack() == zembrix::KeyResult::handled; });
+    m_flow->setHistory(m_history, m_wallClockMs);
 }
 
 void TestScreen::dispose() {

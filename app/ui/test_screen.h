@@ -2,6 +2,8 @@
 
 #include <QString>
 #include <chrono>
+#include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "app/ui/test_flow.h"
@@ -23,7 +25,8 @@ std::unique_ptr<zembrix::Random> makeRandom(const AppServices& services);
 // The screen of a test: the view switcher that cross-fades between the setup, running
 // and results views, the footer with the test keys, and on phones and tablets a top bar
 // with the screen's title in place of the footer's key hints (a screen without a title
-// keeps the hints everywhere). It owns the screen's TestFlow state, hands it the keys and
+// keeps the hints everywhere). It hands the state the services' result history, which
+// keeps every finished run. It owns the screen's TestFlow state, hands it the keys and
 // re-renders on every change; a screen says only what each phase shows.
 class TestScreen : public zembrix::Screen {
     Q_OBJECT
@@ -69,6 +72,9 @@ private:
     void setFlow(std::unique_ptr<TestFlow> flow);
 
     std::unique_ptr<TestFlow> m_flow;
+    // Handed to the state when it is adopted.
+    ResultHistory* m_history = nullptr;
+    std::function<std::int64_t()> m_wallClockMs;
     zembrix::ViewSwitcher* m_views = nullptr;
     AppFooter* m_footer = nullptr;
     bool m_hasTopBar = false;

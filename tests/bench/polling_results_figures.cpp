@@ -50,7 +50,7 @@ Run rawRun(int rateHz, int seconds, unsigned seed) {
 
 // Builds the results view and draws it once, as the screen shows it.
 QPixmap drawResults(const Run& run, QSize size) {
-    ResultsView view({run.timestamps, RawEventSource::kLabel(), {}, run.timesUs, {}, {}});
+    ResultsView view({run.timestamps, RawEventSource::kLabel(), {}, run.timesUs, {}, {}, {}});
     view.resize(size);
     return view.grab();
 }

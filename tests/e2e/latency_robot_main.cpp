@@ -1,8 +1,10 @@
 // Plays the latency test in the real quib as a robot with a fixed reaction delay
 // and prints how far quib's recorded reactions are from that delay.
 //
-//   latency_robot <quib> [--rounds N] [--delay-ms D]   measure: N sessions of
-//       Visual + Mouse and Visual + Keyboard (5 trials each per session)
+//   latency_robot <quib> [--rounds N] [--delay-ms D] [--home DIR]   measure: N sessions
+//       of Visual + Mouse and Visual + Keyboard (5 trials each per session); each
+//       session's stored reactions are printed as "session N: TITLE: MS MS ...";
+//       quib runs on the data in DIR when given
 //   latency_robot <quib> --screenshots DIR             save pictures of every view
 #include <cmath>
 #include <cstdio>
@@ -61,7 +63,13 @@ int measure(LatencyRobot& robot, int rounds, std::chrono::microseconds delay) {
         if (!robot.pressBeginOrContinue() || !robot.runVariant(mouse, measures)) return fail(robot);
         std::this_thread::sleep_for(1s);  // the follow-up pause and the cross-fade
         if (!robot.pressBeginOrContinue() || !robot.runVariant(keyboard, measures)) return fail(robot);
-        if (!robot.readResults()) return fail(robot);
+        const auto results = robot.readResults();
+        if (!results) return fail(robot);
+        for (const auto& [title, reactions] : *results) {
+            std::printf("session %d: %s:", round, title.c_str());
+            for (int ms : reactions) std::printf(" %d", ms);
+            std::printf("\n");
+        }
         std::this_thread::sleep_for(400ms);
     }
     std::vector<double> mouseErrors, keyboardErrors;
@@ -113,18 +121,22 @@ int screenshots(LatencyRobot& robot, const std::string& dir) {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s <quib> [--rounds N] [--delay-ms D] [--screenshots DIR]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <quib> [--rounds N] [--delay-ms D] [--home DIR] [--screenshots DIR]\n",
+                     argv[0]);
         return 2;
     }
     int rounds = 4;
     int delayMs = 200;
     std::string screenshotDir;
+    std::string home;
     for (int i = 2; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--rounds" && i + 1 < argc) {
             rounds = std::stoi(argv[++i]);
         } else if (arg == "--delay-ms" && i + 1 < argc) {
             delayMs = std::stoi(argv[++i]);
+        } else if (arg == "--home" && i + 1 < argc) {
+            home = argv[++i];
         } else if (arg == "--screenshots" && i + 1 < argc) {
             screenshotDir = argv[++i];
         } else {
@@ -137,7 +149,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "latency_robot: %s\n", x11.error().c_str());
         return 1;
     }
-    QuibProcess quib(argv[1]);
+    QuibProcess quib(argv[1], home);
     if (!quib.start()) {
         std::fprintf(stderr, "latency_robot: %s\n", quib.error().c_str());
         return 1;

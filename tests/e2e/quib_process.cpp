@@ -15,17 +15,20 @@ extern char** environ;
 
 namespace quib::e2e {
 
-QuibProcess::QuibProcess(std::string executable) : m_executable(std::move(executable)) {}
+QuibProcess::QuibProcess(std::string executable, std::string home)
+    : m_executable(std::move(executable)), m_home(std::move(home)), m_ownsHome(m_home.empty()) {}
 
 QuibProcess::~QuibProcess() { stop(); }
 
 bool QuibProcess::start() {
-    char home[] = "/tmp/quib-e2e-home.XXXXXX";
-    if (!mkdtemp(home)) {
-        m_error = "cannot create a temporary home";
-        return false;
+    if (m_ownsHome) {
+        char home[] = "/tmp/quib-e2e-home.XXXXXX";
+        if (!mkdtemp(home)) {
+            m_error = "cannot create a temporary home";
+            return false;
+        }
+        m_home = home;
     }
-    m_home = home;
 
     int pipeFds[2];
     if (pipe(pipeFds) != 0) {
@@ -136,7 +139,7 @@ void QuibProcess::stop() {
         close(m_stdout);
         m_stdout = -1;
     }
-    if (!m_home.empty()) {
+    if (m_ownsHome && !m_home.empty()) {
         std::error_code ignored;
         std::filesystem::remove_all(m_home, ignored);
         m_home.clear();

@@ -12,7 +12,9 @@ namespace quib::e2e {
 // directory and no sound device; its standard output is read line by line.
 class QuibProcess {
 public:
-    explicit QuibProcess(std::string executable);
+    // A home of its own, removed when quib stops; or the given one, kept (so that
+    // another quib can start on the same data).
+    explicit QuibProcess(std::string executable, std::string home = {});
     ~QuibProcess();
     QuibProcess(const QuibProcess&) = delete;
     QuibProcess& operator=(const QuibProcess&) = delete;
@@ -37,6 +39,7 @@ private:
 
     std::string m_executable;
     std::string m_home;
+    bool m_ownsHome = true;
     pid_t m_pid = -1;
     int m_stdout = -1;
     std::string m_partial;

@@ -346,6 +346,28 @@ TEST_F(MemoryRunTest, WrongFirstClickFailsTheRoundAndRepeatsTheLength) {
     EXPECT_EQ(summary.roundsPassed, 0);
 }
 
+TEST_F(MemoryRunTest, TheSummaryKeepsEveryEndedRoundButNotTheOneUnderWay) {
+    start(MemoryDifficulty::medium);
+    passRound(0.5, kExtraGrowthDraw, {2, 2, 2});
+    passRound(0.5, kExtraGrowthDraw, {2, 2, 2});
+    const MemoryRound third{run->level(), run->sequenceLength(), false};
+    reachInput();
+    pressCentre(7);  // the sequence is all cell 2
+    random->queueInts({2, 2, 2});
+    clock.advance(kRepeatRoundDelay);
+    roundStartMicros = clock.elapsedMicros();
+    reachInput();
+    run->finishNow();
+    ASSERT_EQ(finished.size(), 1u);
+    const std::vector<MemoryRound> rounds = finished.front().rounds;
+    ASSERT_EQ(rounds.size(), 3u);
+    EXPECT_EQ(rounds[0], (MemoryRound{1, 1, true}));
+    EXPECT_TRUE(rounds[1].passed);
+    EXPECT_EQ(rounds[1].level, 2);
+    EXPECT_EQ(rounds[2], third);
+    EXPECT_EQ(third.level, 3);
+}
+
 TEST_F(MemoryRunTest, LaterClicksAreTimedFromThePreviousClickAndScoredByDistance) {
     start(MemoryDifficulty::medium);
     passRound(0.5, kExtraGrowthDraw);

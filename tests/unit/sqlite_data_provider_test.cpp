@@ -118,7 +118,7 @@ TEST_F(SqliteDataProviderTest, FreshStartCreatesTheFileOnceAndReadsBothKeysAsAbs
 
     ASSERT_TRUE(QFile::exists(dbFile()));
     EXPECT_EQ(log(), QStringList{QStringLiteral("Using DB Path: ") + QDir::toNativeSeparators(dbFile())});
-    EXPECT_EQ(userVersion(), 1);
+    EXPECT_EQ(userVersion(), SQLiteDataProvider::kSchemaVersion);
     SQLite::Database db(dbFile().toStdString(), SQLite::OPEN_READONLY);
     EXPECT_EQ(db.execAndGet("SELECT sql FROM sqlite_master WHERE name = 'Settings'").getString(),
               SQLiteDataProvider::kCreateSettingsTable);
@@ -192,13 +192,16 @@ TEST_F(SqliteDataProviderTest, KeysAreBoundAsParametersNotSpliced) {
     EXPECT_EQ(std::get<std::int64_t>(read(*provider, kAudioSampleRateKey).value), 44100);
 }
 
-TEST_F(SqliteDataProviderTest, ANewerSchemaVersionOpensKeepsItsDataAndIsSetBackToOne) {
-    prepareDatabase({{"audio-sample-rate", "44100"}}, 2);
+// A file a later version wrote keeps its version: its settings are read and written as ever.
+TEST_F(SqliteDataProviderTest, ANewerSchemaVersionKeepsItsVersionAndItsSettingsWork) {
+    prepareDatabase({{"audio-sample-rate", "44100"}}, SQLiteDataProvider::kSchemaVersion + 1);
     auto provider = makeProvider();
     const SettingRead result = read(*provider, kAudioSampleRateKey);
     ASSERT_TRUE(result.ok()) << result.error->toStdString();
     EXPECT_EQ(std::get<std::int64_t>(result.value), 44100);
-    EXPECT_EQ(userVersion(), 1);
+    EXPECT_EQ(write(*provider, kAudioBufferSizeKey, 512), std::nullopt);
+    EXPECT_EQ(storedText("audio-buffer-size"), "512");
+    EXPECT_EQ(userVersion(), SQLiteDataProvider::kSchemaVersion + 1);
 }
 
 TEST_F(SqliteDataProviderTest, ADamagedFileIsReportedAndARepairedOneOpensOnTheNextRequest) {
@@ -286,7 +289,7 @@ TEST_F(SqliteDataProviderTest, ASecondStoreWaitsForTheFirstToSetTheFileUp) {
     committer.join();
     ASSERT_TRUE(result.ok()) << result.error->toStdString();
     EXPECT_EQ(std::get<std::int64_t>(result.value), 44100);
-    EXPECT_EQ(userVersion(), 1);
+    EXPECT_EQ(userVersion(), SQLiteDataProvider::kSchemaVersion);
     EXPECT_EQ(log().size(), 1) << "the file was opened more than once: an open failed";
 }
 

@@ -12,6 +12,7 @@
 #include "app/pages/latency/running_view.h"
 #include "app/ui/app_footer.h"
 #include "app/ui/checkable.h"
+#include "app/ui/past_results_line.h"
 #include "app/ui/text.h"
 #include "app/ui/theme.h"
 #include "tests/support/fake_settings_store.h"
@@ -328,7 +329,7 @@ TEST(LatencyResultsView, SectionsFollowTheKindsOfTheVariants) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ResultsView results({reactions, c.variants, {}, {}});
+        ResultsView results({reactions, c.variants, {}, {}, {}});
         EXPECT_EQ(results.visualSection() != nullptr, c.visual);
         EXPECT_EQ(results.audioSection() != nullptr, c.audio);
         EXPECT_EQ(results.bufferLine() != nullptr, c.audio);
@@ -396,6 +397,34 @@ TEST_F(LatencyPageTest, ResultsButtonsResetAndGoHome) {
     for (int i = 0; i < 5; ++i) completeTrial(200);
     QTest::mouseClick(view<ResultsView>()->homeButton(), Qt::LeftButton);
     EXPECT_EQ(navigator->depth(), 1);
+}
+
+TEST_F(LatencyPageTest, EachVariantCardSaysHowItStandsAgainstThatVariantsPast) {
+    HistoryRecord past;
+    past.test = TestKind::latency;
+    past.subject = QStringLiteral("Visual + Mouse");
+    past.headline = 250;
+    history.put(past);
+    select({Variant::visualMouse, Variant::visualKeyboard});
+    state().startSession();
+    state().continueFromInterstitial();
+    for (int ms : {231, 245, 210, 199, 260}) completeTrial(ms);
+    state().continueFromInterstitial();
+    for (int ms : {300, 310, 290, 305, 295}) completeTrial(ms);
+    auto* results = view<ResultsView>();
+    ASSERT_NE(results, nullptr);
+    ASSERT_EQ(results->cards().size(), 2u);
+    const auto linesOf = [results](int card) { return results->cards()[card]->pastLine()->lines(); };
+    EXPECT_EQ(linesOf(0), QStringList{QStringLiteral("Saving to history\u2026")});
+    EXPECT_EQ(linesOf(1), QStringList{QStringLiteral("Saving to history\u2026")});
+
+    history.completePending();
+    EXPECT_EQ(view<ResultsView>(), results) << "the answer updates the results in place";
+    EXPECT_EQ(linesOf(0), (QStringList{QStringLiteral("Personal best: 250 ms \u00b7 Median of last 1: 250 ms"),
+                                       QStringLiteral("New personal best")}));
+    EXPECT_EQ(linesOf(1), QStringList{QStringLiteral("First result: nothing to compare with yet")});
+    EXPECT_TRUE(testing::visibleTexts(results->cards()[0]).contains(QStringLiteral("New personal best")));
+    ASSERT_EQ(history.records().size(), 3u);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "app/ui/app_footer.h"
 #include "app/ui/cards.h"
 #include "app/ui/checkable.h"
+#include "app/ui/past_results_line.h"
 #include "tests/support/qstring_printer.h"
 #include "tests/support/screen_harness.h"
 #include "zembrix/navigator.h"
@@ -51,6 +52,7 @@ protected:
         view<SetupView>()->startButton()->click();
         return view<RunningView>();
     }
+    ResultsView* finishAfterOneRound();
 
     // A press on a cell as the platform delivers it, at an offset from the cell's centre.
     void pressCell(RunningView* running, int cell, QPointF offset = {}) {
@@ -116,15 +118,97 @@ TEST_F(MemoryPageTest, FinishRightAfterStartShowsAnEmptyRun) {
     EXPECT_EQ(clock.activeTimerCount(), 0u) << "the finished run left no timer behind";
 }
 
+// A game of one passed round (level 1), then FINISH.
+ResultsView* MemoryPageTest::finishAfterOneRound() {
+    RunningView* running = start();
+    if (!running) return nullptr;
+    clock.advanceMillis(560 + 250);
+    clock.advanceMillis(4000);
+    clock.advanceMillis(300);
+    pressCell(running, 4);
+    running->finishButton()->click();
+    return view<ResultsView>();
+}
+
+HistoryRecord memoryRecord(const char* difficulty, int level) {
+    HistoryRecord record;
+    record.test = TestKind::memory;
+    record.subject = QString::fromUtf8(difficulty);
+    record.headline = level;
+    return record;
+}
+
+TEST_F(MemoryPageTest, TheResultsSayHowTheLevelStandsAgainstThePastOnTheSameDifficulty) {
+    struct Case {
+        const char* name;
+        std::vector<HistoryRecord> past;
+        QStringList lines;
+    };
+    std::vector<HistoryRecord> ten;
+    for (int level : {1, 1, 2, 1, 1, 1, 2, 1, 1, 1}) ten.push_back(memoryRecord("Medium", level));
+    ten.push_back(memoryRecord("Hard", 9));  // another difficulty: not compared with
+    const std::vector<Case> cases = {
+        {"no past", {memoryRecord("Hard", 9)}, {QStringLiteral("First result: nothing to compare with yet")}},
+        {"one past result",
+         {memoryRecord("Medium", 3)},
+         {QStringLiteral("Personal best: Level 3 \u00b7 Median of last 1: Level 3"),
+          QStringLiteral("Worse than your median by more than its spread")}},
+        {"ten past results",
+         ten,
+         {QStringLiteral("Personal best: Level 2 \u00b7 Median of last 10: Level 1"),
+          QStringLiteral("Within your usual spread")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        history = {};
+        for (const HistoryRecord& record : c.past) history.put(record);
+        if (page->state().phase() == TestPhase::results) sendKey(Qt::Key_S);
+        ResultsView* results = finishAfterOneRound();
+        ASSERT_NE(results, nullptr);
+        history.completePending();
+        ASSERT_NE(results->pastLine(), nullptr);
+        EXPECT_EQ(results->pastLine()->lines(), c.lines);
+        const QStringList shown = visibleTexts(results);
+        for (const QString& line : c.lines) EXPECT_TRUE(shown.contains(line)) << line.toStdString();
+        ASSERT_EQ(history.records().size(), c.past.size() + 1);
+        EXPECT_EQ(history.records().back().headline, 1);
+    }
+}
+
+TEST_F(MemoryPageTest, AFailedSaveKeepsTheResultsAndSaysWhy) {
+    history.failWritesWith(QStringLiteral("database or disk is full"));
+    ResultsView* results = finishAfterOneRound();
+    ASSERT_NE(results, nullptr);
+    EXPECT_EQ(results->pastLine()->lines(), QStringList{QStringLiteral("Saving to history\u2026")});
+    history.completePending();
+    EXPECT_EQ(view<ResultsView>(), results);
+    EXPECT_EQ(results->pastLine()->lines(),
+              QStringList{QStringLiteral("Not saved to history: database or disk is full")});
+    EXPECT_EQ(results->card(QStringLiteral("Level reached"))->value()->text(), QStringLiteral("1"));
+    EXPECT_TRUE(visibleTexts(results).contains(QStringLiteral("Not saved to history: database or disk is full")));
+    results->retryButton()->click();
+    EXPECT_NE(view<RunningView>(), nullptr) << "the results stay usable";
+}
+
+TEST_F(MemoryPageTest, WithoutAHistoryTheResultsSayNothingAboutThePast) {
+    services.history = nullptr;
+    page = openScreen<MemoryPage>(QStringLiteral("/memory-unsaved"),
+                                  [this](zembrix::Navigator& nav) { return new MemoryPage(nav, services); });
+    ResultsView* results = finishAfterOneRound();
+    ASSERT_NE(results, nullptr);
+    EXPECT_FALSE(results->pastLine()->isVisibleTo(results));
+    EXPECT_EQ(history.pendingCount(), 0u);
+}
+
 TEST(MemoryResultsView, AccuracyOfSevenOutOfNineAndTheViewWithoutASummary) {
     MemorySummary summary;
     summary.correctClicks = 7;
     summary.totalClicks = 9;
-    ResultsView results({summary, {}, {}});
+    ResultsView results({summary, {}, {}, {}});
     EXPECT_EQ(results.card(QStringLiteral("Accuracy"))->value()->text(), QStringLiteral("77.8%"));
 
     int backs = 0;
-    ResultsView empty({std::nullopt, {}, [&backs] { ++backs; }});
+    ResultsView empty({std::nullopt, {}, [&backs] { ++backs; }, {}});
     EXPECT_TRUE(empty.cards().empty());
     EXPECT_EQ(empty.retryButton(), nullptr);
     EXPECT_EQ(visibleTexts(&empty), QStringList{QStringLiteral("Back")});

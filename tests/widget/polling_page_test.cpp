@@ -551,8 +551,8 @@ TEST_F(PollingPageTest, ClosingWhileTheSourceIsResolvedDropsTheAnswer) {
 TEST(PollingResultsView, HasNoInputModeCardWithoutASourceLabel) {
     std::vector<std::int64_t> timestamps;
     for (int t = 0; t < 500; t += 2) timestamps.push_back(t);  // 500 Hz over five windows
-    ResultsView withLabel({timestamps, QStringLiteral("Raw"), {}, {}, {}, {}});
-    ResultsView withoutLabel({timestamps, QString(), {}, {}, {}, {}});
+    ResultsView withLabel({timestamps, QStringLiteral("Raw"), {}, {}, {}, {}, {}});
+    ResultsView withoutLabel({timestamps, QString(), {}, {}, {}, {}, {}});
     EXPECT_NE(withLabel.statValue(QStringLiteral("Input mode")), nullptr);
     EXPECT_EQ(withoutLabel.statValue(QStringLiteral("Input mode")), nullptr);
     EXPECT_EQ(withoutLabel.statValue(QStringLiteral("Total samples"))->text(), QStringLiteral("250"));
@@ -567,13 +567,13 @@ TEST(PollingResultsView, ExportCsvAsksThePageAndNeedsAResult) {
     std::vector<std::int64_t> timestamps;
     for (int t = 0; t < 500; t += 2) timestamps.push_back(t);
     int exports = 0;
-    ResultsView results({timestamps, QStringLiteral("Raw"), {}, {}, [&exports] { ++exports; }, {}});
+    ResultsView results({timestamps, QStringLiteral("Raw"), {}, {}, [&exports] { ++exports; }, {}, {}});
     ASSERT_NE(results.exportButton(), nullptr);
     EXPECT_EQ(results.exportButton()->text(), QStringLiteral("Export CSV\u2026"));
     results.exportButton()->click();
     EXPECT_EQ(exports, 1);
 
-    ResultsView empty({{}, QStringLiteral("Raw"), {}, {}, [&exports] { ++exports; }, {}});
+    ResultsView empty({{}, QStringLiteral("Raw"), {}, {}, [&exports] { ++exports; }, {}, {}});
     EXPECT_EQ(empty.exportButton(), nullptr);
     EXPECT_EQ(empty.rateChart(), nullptr);
 }

@@ -283,7 +283,7 @@ TEST(PrecisionResultsView, ShowsTheSevenCardsInOrderWithTheirColours) {
         strings({"Targets", "Hits", "Misses", "Accuracy", "Reaction (Click)", "Reaction (Move)", "Precision (Hits)"});
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ResultsView results({c.results, {}, {}});
+        ResultsView results({c.results, {}, {}, {}});
         ASSERT_EQ(results.cards().size(), 7u);
         for (std::size_t i = 0; i < 7; ++i) {
             const ui::StatCard* card = results.cards()[i];

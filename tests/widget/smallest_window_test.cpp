@@ -35,6 +35,7 @@
 #include "app/ui/app_footer.h"
 #include "app/ui/checkable.h"
 #include "app/ui/confirm_overlay.h"
+#include "app/ui/past_results_line.h"
 #include "tests/support/fake_app_services.h"
 #include "tests/support/fake_raw_mouse_platform.h"
 #include "zembrix/navigator.h"
@@ -62,6 +63,8 @@ struct Reached {
     std::vector<InSight> inSight;
     // The whole view fits: nothing to scroll to.
     bool wholeFits = false;
+    // A results view: its lines about the past are shown, each whole.
+    bool comparesWithPast = false;
 };
 
 // The whole app in a shown window of 600 x 500 on fakes: every screen opens as from the home screen.
@@ -70,6 +73,22 @@ protected:
     SmallestWindowTest() {
         audio.setImmediate(true);
         settings.setImmediate(true);
+        // Ten earlier results of every test, so that the results views show their longest lines.
+        history.setImmediate(true);
+        const std::vector<std::pair<TestKind, QString>> subjects = {
+            {TestKind::latency, QStringLiteral("Visual + Mouse")},
+            {TestKind::polling, QStringLiteral("All devices")},
+            {TestKind::precision, QString()},
+            {TestKind::memory, QStringLiteral("Medium")}};
+        for (const auto& [test, subject] : subjects) {
+            for (int i = 0; i < 10; ++i) {
+                HistoryRecord record;
+                record.test = test;
+                record.subject = subject;
+                record.headline = i == 0 ? 1000.0 : 100.0 + i;
+                history.put(record);
+            }
+        }
         AppServices services = appServices();
         services.rawMouse = &rawMouse;
         services.makeRandom = [this] {
@@ -254,7 +273,8 @@ TEST_F(SmallestWindowTest, EveryTestScreenViewFitsWithItsControlsInSightAboveThe
              page->state().continueFromInterstitial();
              for (int trial = 0; trial < 5; ++trial) completeLatencyTrial(page);
              auto* view = current<latency::ResultsView>();
-             return Reached{view, buttons({{"RESET", view->resetButton()}, {"Back to Home", view->homeButton()}})};
+             return Reached{view, buttons({{"RESET", view->resetButton()}, {"Back to Home", view->homeButton()}}),
+                            false, true};
          }},
         {"polling setup",
          [this] {
@@ -278,7 +298,7 @@ TEST_F(SmallestWindowTest, EveryTestScreenViewFitsWithItsControlsInSightAboveThe
              clock.advanceMillis(2000);
              testing::deliverMessages();
              // The charts below need scrolling at any height; only the texts are checked.
-             return Reached{current<polling::ResultsView>(), {}};
+             return Reached{current<polling::ResultsView>(), {}, false, true};
          }},
         {"precision setup",
          [this] {
@@ -311,7 +331,7 @@ TEST_F(SmallestWindowTest, EveryTestScreenViewFitsWithItsControlsInSightAboveThe
              clock.advanceMillis(10'000);
              auto* view = current<precision::ResultsView>();
              EXPECT_EQ(view->cards().size(), 7u);
-             return Reached{view, buttons({{"RETRY", view->actionButton()}}), true};
+             return Reached{view, buttons({{"RETRY", view->actionButton()}}), true, true};
          }},
         {"memory setup",
          [this] {
@@ -342,10 +362,17 @@ TEST_F(SmallestWindowTest, EveryTestScreenViewFitsWithItsControlsInSightAboveThe
          }},
         {"memory results",
          [this] {
-             click(startMemory()->finishButton());
+             // One passed round: a game without a click is not kept.
+             auto* running = startMemory();
+             clock.advanceMillis(560 + 250);
+             clock.advanceMillis(4000);
+             clock.advanceMillis(300);
+             QTest::mouseClick(app->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                               running->grid()->mapTo(app.get(), running->grid()->cellRect(0).center().toPoint()));
+             click(running->finishButton());
              auto* view = current<memory::ResultsView>();
              return Reached{view, buttons({{"RETRY", view->retryButton()}, {"BACK TO SETUP", view->backButton()}}),
-                            true};
+                            true, true};
          }},
         {"history, a result's details and the question before deleting it",
          [this] {
@@ -353,7 +380,8 @@ TEST_F(SmallestWindowTest, EveryTestScreenViewFitsWithItsControlsInSightAboveThe
              for (int i = 0; i < 3; ++i) {
                  HistoryRecord record;
                  record.test = TestKind::latency;
-                 record.finishedAtMs = kWallClockStartMs + i * 60'000;
+                 // Newer than every result the other cases saved, so that the first row is one of these.
+                 record.finishedAtMs = kWallClockStartMs + 1'000'000'000 + i * 60'000;
                  record.subject = QStringLiteral("Visual + Mouse");
                  record.headline = 230 + i;
                  record.settings = {{QStringLiteral("Variants"), QStringLiteral("Visual + Mouse, Audio + Mouse")}};
@@ -364,7 +392,7 @@ TEST_F(SmallestWindowTest, EveryTestScreenViewFitsWithItsControlsInSightAboveThe
              }
              auto* page = open<HistoryPage>("/history");
              auto* view = current<history::HistoryView>();
-             EXPECT_EQ(view->rows().size(), 3u);
+             EXPECT_GE(view->rows().size(), 3u);
              if (view->rows().empty()) return Reached{view, {}};
              history::ResultRow* row = view->rows()[0];
              click(row->detailsButton());
@@ -390,6 +418,17 @@ TEST_F(SmallestWindowTest, EveryTestScreenViewFitsWithItsControlsInSightAboveThe
         const int footerTop = footer->mapTo(app.get(), QPoint()).y();
         expectNothingClipped(reached.view, app.get());
         for (const InSight& part : reached.inSight) expectInSight(part, app.get(), footerTop);
+        if (reached.comparesWithPast) {
+            const auto lines = reached.view->findChildren<ui::PastResultsLine*>();
+            ASSERT_FALSE(lines.isEmpty());
+            for (const ui::PastResultsLine* line : lines) {
+                EXPECT_TRUE(line->isVisibleTo(reached.view));
+                EXPECT_TRUE(line->lines().value(0).contains(QStringLiteral("Median of last 10")))
+                    << line->lines().join(QStringLiteral(" / ")).toStdString();
+                EXPECT_EQ(line->lines().size(), 2);
+                if (reached.wholeFits) expectInSight({QStringLiteral("past line"), line, {}}, app.get(), footerTop);
+            }
+        }
         if (reached.wholeFits) {
             for (const QAbstractScrollArea* scroll : reached.view->findChildren<QAbstractScrollArea*>())
                 EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0) << "a scroll bar to reach the rest";

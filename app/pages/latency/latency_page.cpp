@@ -53,8 +53,13 @@ void LatencyPage::showRunning(const QString& key) {
 
 void LatencyPage::showResults(const QString& key) {
     LatencyPageState* state = m_state;
-    views()->show<ResultsView>(
-        key, {state->results(), state->activeVariants(), [state] { state->reset(); }, [this] { goBack(); }});
+    std::map<Variant, QStringList> pastLines;
+    const HistorySave& save = state->historySave();
+    for (Variant variant : state->activeVariants()) {
+        if (const auto index = save.indexOf(title(variant))) pastLines[variant] = save.linesFor(*index);
+    }
+    views()->show<ResultsView>(key, {state->results(), state->activeVariants(), [state] { state->reset(); },
+                                     [this] { goBack(); }, std::move(pastLines)});
     if (!m_resultsLogged) logResults();
     m_resultsLogged = true;
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/pages/latency/history_records.h"
 #include "app/services/audio_settings.h"
 #include "zembrix/numbers.h"
 
@@ -252,6 +253,10 @@ void LatencyPageState::restartByKey() {
     } else {
         restartCurrentVariant();
     }
+}
+
+std::vector<HistoryRecord> LatencyPageState::historyRecords() const {
+    return latency::historyRecords(activeVariants(), m_results);
 }
 
 bool LatencyPageState::onOtherKey(int key) {

@@ -126,6 +126,8 @@ protected:
     void restartByKey() override;
     // Reaction keys go to the trial of a keyboard variant.
     bool onOtherKey(int key) override;
+    // One record per variant of the finished session.
+    std::vector<HistoryRecord> historyRecords() const override;
 
 private:
     void beginTrial();

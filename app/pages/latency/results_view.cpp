@@ -8,6 +8,7 @@
 
 #include "app/pages/latency/latency_page_state.h"
 #include "app/ui/buttons.h"
+#include "app/ui/column_spacing.h"
 #include "app/ui/flow_layout.h"
 #include "app/ui/scroll_area.h"
 #include "app/ui/text.h"
@@ -92,6 +93,9 @@ ResultCard::ResultCard(Variant variant, const std::vector<int>& reactions, QWidg
                                       theme::text::kFigureNote, this);
         column->addWidget(m_compensation);
     }
+    column->addSpacing(12);
+    m_past = new ui::PastResultsLine(Qt::AlignLeft, this);
+    column->addWidget(m_past);
     column->addStretch(1);
 }
 
@@ -102,8 +106,10 @@ ResultsView::ResultsView(Props props, QWidget* parent) : QWidget(parent), m_prop
 
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(24, 32, 24, 32);
     column->setSpacing(0);
+    // A short window closes the column up, so that the buttons below the cards stay in sight.
+    auto* spacing = new ui::ColumnSpacing(column, QMargins(24, 32, 24, 32), QMargins(24, 12, 24, 12), this);
+    spacing->followHeightOf(this);
     column->addStretch(1);
 
     column->addWidget(
@@ -115,17 +121,17 @@ ResultsView::ResultsView(Props props, QWidget* parent) : QWidget(parent), m_prop
         column->addWidget(m_bufferLine, 0, Qt::AlignHCenter);
     }
     if (!visual.empty()) {
-        column->addSpacing(32);
+        spacing->addGap(32, 16);
         m_visualSection =
             makeSection(QStringLiteral("VISUAL"), QStringLiteral("visibility"), visual, m_props.reactions);
         column->addWidget(m_visualSection);
     }
     if (!audio.empty()) {
-        column->addSpacing(32);
+        spacing->addGap(32, 16);
         m_audioSection = makeSection(QStringLiteral("AUDIO"), QStringLiteral("volume_up"), audio, m_props.reactions);
         column->addWidget(m_audioSection);
     }
-    column->addSpacing(40);
+    spacing->addGap(40, 16);
 
     m_reset = ui::makeFilledButton(QStringLiteral("RESET"), QStringLiteral("refresh"), theme::kAccentButton, content);
     connect(m_reset, &QPushButton::clicked, this, [this] {
@@ -142,11 +148,21 @@ ResultsView::ResultsView(Props props, QWidget* parent) : QWidget(parent), m_prop
     column->addStretch(1);
 
     fillWithVerticalScrollArea(*this, content);
+    showPastLines();
 }
 
 void ResultsView::setProps(Props props) {
     m_props.onReset = std::move(props.onReset);
     m_props.onHome = std::move(props.onHome);
+    m_props.pastLines = std::move(props.pastLines);
+    showPastLines();
+}
+
+void ResultsView::showPastLines() {
+    for (ResultCard* card : cards()) {
+        const auto found = m_props.pastLines.find(card->variant());
+        card->pastLine()->setLines(found != m_props.pastLines.end() ? found->second : QStringList{});
+    }
 }
 
 std::vector<ResultCard*> ResultsView::cards() const {

@@ -7,6 +7,7 @@
 
 #include "app/pages/latency/variant.h"
 #include "app/ui/cards.h"
+#include "app/ui/past_results_line.h"
 
 class QLabel;
 class QPushButton;
@@ -18,6 +19,8 @@ struct ResultsViewProps {
     std::vector<Variant> variants;
     std::function<void()> onReset;
     std::function<void()> onHome;
+    // How each variant's result stands against its past (HistorySave::linesFor); none without a history.
+    std::map<Variant, QStringList> pastLines;
 };
 
 // Mean of the reactions rounded to a whole millisecond (an exact half rounds up); 0 when empty.
@@ -37,9 +40,11 @@ public:
     QLabel* reactionsLine() const { return m_reactions; }
     QLabel* averageLine() const { return m_average; }
     QLabel* compensationLine() const { return m_compensation; }
+    ui::PastResultsLine* pastLine() const { return m_past; }
 
 private:
     Variant m_variant;
+    ui::PastResultsLine* m_past = nullptr;
     QLabel* m_reactions = nullptr;
     QLabel* m_average = nullptr;
     QLabel* m_compensation = nullptr;
@@ -53,7 +58,7 @@ public:
     using Props = ResultsViewProps;
 
     explicit ResultsView(Props props, QWidget* parent = nullptr);
-    // The results are fixed once shown; only the actions are replaced.
+    // The results are fixed once shown; the actions and the lines about the past are replaced.
     void setProps(Props props);
 
     std::vector<ResultCard*> cards() const;
@@ -64,6 +69,8 @@ public:
     QPushButton* homeButton() const { return m_home; }
 
 private:
+    void showPastLines();
+
     Props m_props;
     QLabel* m_bufferLine = nullptr;
     QWidget* m_visualSection = nullptr;

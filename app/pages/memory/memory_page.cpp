@@ -50,8 +50,8 @@ void MemoryPage::showRunning(const QString& key) {
 
 void MemoryPage::showResults(const QString& key) {
     MemoryPageState* state = m_state;
-    views()->show<memory::ResultsView>(
-        key, {state->summary(), [state] { state->startTest(); }, [state] { state->reset(); }});
+    views()->show<memory::ResultsView>(key, {state->summary(), [state] { state->startTest(); },
+                                             [state] { state->reset(); }, state->historySave().linesFor(0)});
 }
 
 void MemoryPage::logCellShown(const memory::CellOnset& onset) {

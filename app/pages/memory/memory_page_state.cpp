@@ -1,5 +1,7 @@
 #include "app/pages/memory/memory_page_state.h"
 
+#include "app/pages/memory/history_records.h"
+
 namespace quib::memory {
 
 MemoryPageState::MemoryPageState(const zembrix::Stopwatch& clock, zembrix::Scheduler& scheduler,
@@ -33,10 +35,17 @@ void MemoryPageState::startPlayback() {
 }
 
 void MemoryPageState::finishTest(const MemorySummary& summary) {
-    // Called by the run as its last step, so the run may go now.
-    enterResults();
+    // Called by the run as its last step, so the run may go now; the summary is kept
+    // first, since entering the results saves it.
     m_summary = summary;
+    enterResults();
     changed();
+}
+
+std::vector<HistoryRecord> MemoryPageState::historyRecords() const {
+    if (!m_summary) return {};
+    if (auto record = historyRecord(*m_summary)) return {std::move(*record)};
+    return {};
 }
 
 void MemoryPageState::reset() {

@@ -174,6 +174,7 @@ void MemoryRun::onCellPressed(int cell, double x, double y, double width, double
         setFeedbackLook(cell, CellLook::correct);
         if (m_inputIndex == static_cast<std::int64_t>(m_sequence.size())) {
             m_roundsPassed += 1;
+            m_rounds.push_back({m_progress.level, m_progress.sequenceLength, true});
             m_longestSequence = std::max(m_longestSequence, m_progress.sequenceLength);
             m_acceptingInput = false;
             m_stage = RoundStage::feedback;
@@ -183,6 +184,7 @@ void MemoryRun::onCellPressed(int cell, double x, double y, double width, double
     } else {
         // The level, the length and the growth stay as they are: the same length is drawn again.
         m_roundsFailed += 1;
+        m_rounds.push_back({m_progress.level, m_progress.sequenceLength, false});
         m_clickPrecisions.push_back(0.0);
         m_acceptingInput = false;
         m_stage = RoundStage::feedback;
@@ -243,6 +245,7 @@ MemorySummary MemoryRun::summary() const {
     summary.correctClicks = m_correctClicks;
     summary.avgReactionMs = mean(m_reactionTimesMs);
     summary.precisionPercent = mean(m_clickPrecisions) * 100.0;
+    summary.rounds = m_rounds;
     return summary;
 }
 

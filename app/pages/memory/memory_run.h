@@ -162,6 +162,7 @@ private:
     std::int64_t m_correctClicks = 0;
     std::int64_t m_roundsPassed = 0;
     std::int64_t m_roundsFailed = 0;
+    std::vector<MemoryRound> m_rounds;
     std::vector<double> m_reactionTimesMs;
     std::vector<double> m_clickPrecisions;
     std::int64_t m_lastMarkMicros = 0;

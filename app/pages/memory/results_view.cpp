@@ -12,6 +12,7 @@
 #include "app/ui/column_spacing.h"
 #include "app/ui/flow_layout.h"
 #include "app/ui/material_icon.h"
+#include "app/ui/past_results_line.h"
 #include "app/ui/scroll_area.h"
 #include "app/ui/text.h"
 
@@ -38,7 +39,11 @@ ResultsView::ResultsView(Props props, QWidget* parent) : QWidget(parent), m_prop
         auto* title = new ui::GradientText(QStringLiteral("RESULTS"), theme::text::kResultsTitle,
                                            theme::kResultsGradient, content);
         column->addWidget(title, 0, Qt::AlignHCenter);
-        spacing->addGap(32, 12);
+        spacing->addGap(12, 2);
+        m_past = new ui::PastResultsLine(Qt::AlignHCenter, content);
+        m_past->setLines(m_props.pastLines);
+        column->addWidget(m_past);
+        spacing->addGap(20, 6);
 
         // Two even rows of five where the window is wide enough.
         auto* cards = new QWidget(content);
@@ -55,7 +60,7 @@ ResultsView::ResultsView(Props props, QWidget* parent) : QWidget(parent), m_prop
             m_cards.push_back(card);
         }
         column->addWidget(cards, 0, Qt::AlignHCenter);
-        spacing->addGap(36, 14);
+        spacing->addGap(36, 10);
         // Ten cards make four rows in a narrow window: in a short one they close up too.
         spacing->setOnCompact([this, cards](bool compact) {
             for (ui::StatCard* card : m_cards) card->setCompact(compact);
@@ -93,6 +98,7 @@ ResultsView::ResultsView(Props props, QWidget* parent) : QWidget(parent), m_prop
 void ResultsView::setProps(Props props) {
     m_props.onRetry = std::move(props.onRetry);
     m_props.onBack = std::move(props.onBack);
+    if (m_past) m_past->setLines(props.pastLines);
 }
 
 ui::StatCard* ResultsView::card(const QString& caption) const {

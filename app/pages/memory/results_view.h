@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QStringList>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -12,8 +13,9 @@ class QLabel;
 class QPushButton;
 
 namespace quib::ui {
+class PastResultsLine;
 class StatCard;
-}
+}  // namespace quib::ui
 
 namespace quib::memory {
 
@@ -21,6 +23,8 @@ struct ResultsViewProps {
     std::optional<MemorySummary> summary;
     std::function<void()> onRetry;
     std::function<void()> onBack;
+    // How the result stands against the past (HistorySave::linesFor); none without a history.
+    QStringList pastLines;
 };
 
 // RESULTS with the run's ten metric cards, RETRY and BACK TO SETUP; without a
@@ -34,7 +38,7 @@ public:
     explicit ResultsView(Props props, QWidget* parent = nullptr);
     Q_DISABLE_COPY_MOVE(ResultsView)
 
-    // The summary a view shows is fixed; only the actions are taken over.
+    // The summary a view shows is fixed; the actions and the lines about the past are taken over.
     void setProps(Props props);
 
     const std::vector<ui::StatCard*>& cards() const { return m_cards; }
@@ -42,12 +46,15 @@ public:
     ui::StatCard* card(const QString& caption) const;
     QPushButton* retryButton() const { return m_retry; }
     QPushButton* backButton() const { return m_back; }
+    // Null without a summary.
+    ui::PastResultsLine* pastLine() const { return m_past; }
 
 private:
     Props m_props;
     std::vector<ui::StatCard*> m_cards;
     QPushButton* m_retry = nullptr;
     QPushButton* m_back = nullptr;
+    ui::PastResultsLine* m_past = nullptr;
 };
 
 }  // namespace quib::memory

@@ -1,5 +1,7 @@
 #include "app/pages/polling/polling_page_state.h"
 
+#include "app/pages/polling/history_records.h"
+
 #include "app/services/raw_mouse/raw_mouse_service.h"
 #include "app/services/raw_mouse/raw_source.h"
 
@@ -72,11 +74,19 @@ void PollingPageState::startTest() {
 }
 
 void PollingPageState::finishTest(std::vector<std::int64_t> timestamps, std::vector<std::int64_t> timesUs) {
-    // Called by the run as its last step, so the run may go now.
-    enterResults();
+    // Called by the run as its last step, so the run may go now; the reports are kept
+    // first, since entering the results saves them.
     m_timestamps = std::move(timestamps);
     m_timesUs = std::move(timesUs);
+    enterResults();
     changed();
+}
+
+std::vector<HistoryRecord> PollingPageState::historyRecords() const {
+    if (auto record =
+            historyRecord(m_timestamps, m_timesUs, {m_durationSeconds, m_mode, m_sourceLabel, m_runDeviceName}))
+        return {std::move(*record)};
+    return {};
 }
 
 void PollingPageState::reset() {

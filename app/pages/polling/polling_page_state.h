@@ -73,6 +73,7 @@ public:
 
 protected:
     void stopRun() override { m_run.reset(); }
+    std::vector<HistoryRecord> historyRecords() const override;
 
 private:
     // The setup view learns the devices that report while it is shown.

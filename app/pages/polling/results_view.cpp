@@ -10,6 +10,7 @@
 #include "app/ui/buttons.h"
 #include "app/ui/cards.h"
 #include "app/ui/flow_layout.h"
+#include "app/ui/past_results_line.h"
 #include "app/ui/scroll_area.h"
 #include "app/ui/text.h"
 #include "zembrix/numbers.h"
@@ -69,6 +70,7 @@ ResultsView::ResultsView(Props props, QWidget* parent)
 void ResultsView::setProps(Props props) {
     m_props.onRetry = std::move(props.onRetry);
     m_props.onExportCsv = std::move(props.onExportCsv);
+    if (m_past) m_past->setLines(props.pastLines);
 }
 
 void ResultsView::buildResult(QWidget* content, QVBoxLayout* column) {
@@ -81,6 +83,10 @@ void ResultsView::buildResult(QWidget* content, QVBoxLayout* column) {
     const auto median = zembrix::roundHalfAwayFromZero(m_stats.medianHz);
     column->addWidget(centred(QString::number(median) + QStringLiteral(" Hz"), theme::text::kHeroMetric));
     column->addWidget(centred(QStringLiteral("detected polling rate"), theme::text::kMetricCaption));
+    column->addSpacing(12);
+    m_past = new ui::PastResultsLine(Qt::AlignHCenter, content);
+    m_past->setLines(m_props.pastLines);
+    column->addWidget(m_past);
     column->addSpacing(20);
 
     QLabel* badge = ui::makeBadge(

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QStringList>
 #include <QWidget>
 #include <cstdint>
 #include <functional>
@@ -15,6 +16,7 @@ class QVBoxLayout;
 namespace quib::ui {
 class BarChart;
 class CenteredFlowLayout;
+class PastResultsLine;
 }  // namespace quib::ui
 
 namespace quib::polling {
@@ -30,6 +32,8 @@ struct ResultsViewProps {
     std::function<void()> onExportCsv;
     // The device the run counted ("All devices" for every one); no card when empty.
     QString deviceName;
+    // How the result stands against the past (HistorySave::linesFor); none without a history.
+    QStringList pastLines;
 };
 
 // The statistics of a finished run, or "Not enough data." when too few windows were active.
@@ -42,7 +46,7 @@ public:
     explicit ResultsView(Props props, QWidget* parent = nullptr);
     Q_DISABLE_COPY_MOVE(ResultsView)
 
-    // The results are fixed once shown; only the action is replaced.
+    // The results are fixed once shown; the actions and the lines about the past are replaced.
     void setProps(Props props);
 
     const PollingStats& stats() const { return m_stats; }
@@ -58,6 +62,8 @@ public:
     QLabel* intervalCaption() const { return m_intervalCaption; }
     // nullptr without a result.
     QPushButton* exportButton() const { return m_export; }
+    // nullptr without a result.
+    ui::PastResultsLine* pastLine() const { return m_past; }
 
 private:
     void buildResult(QWidget* content, QVBoxLayout* column);
@@ -75,6 +81,7 @@ private:
     ui::BarChart* m_intervalChart = nullptr;
     QLabel* m_intervalCaption = nullptr;
     QPushButton* m_export = nullptr;
+    ui::PastResultsLine* m_past = nullptr;
 };
 
 }  // namespace quib::polling

@@ -62,8 +62,8 @@ void PrecisionPage::showRunning(const QString& key) {
 
 void PrecisionPage::showResults(const QString& key) {
     PrecisionPageState* state = m_state;
-    views()->show<precision::ResultsView>(
-        key, {state->results(), [state] { state->reset(); }, [state] { state->leaveScreen(); }});
+    views()->show<precision::ResultsView>(key, {state->results(), [state] { state->reset(); },
+                                                [state] { state->leaveScreen(); }, state->historySave().linesFor(0)});
 }
 
 }  // namespace quib

@@ -1,5 +1,7 @@
 #include "app/pages/precision/precision_page_state.h"
 
+#include "app/pages/precision/history_records.h"
+
 namespace quib::precision {
 
 PrecisionPageState::PrecisionPageState(const zembrix::Stopwatch& stopwatch, zembrix::Scheduler& scheduler,
@@ -28,10 +30,16 @@ void PrecisionPageState::startTest() {
 }
 
 void PrecisionPageState::finishTest(std::vector<PrecisionResult> results) {
-    // Called by the run as its last step, so the run may go now.
-    enterResults();
+    // Called by the run as its last step, so the run may go now; the results are kept
+    // first, since entering the results saves them.
     m_results = std::move(results);
+    enterResults();
     changed();
+}
+
+std::vector<HistoryRecord> PrecisionPageState::historyRecords() const {
+    if (auto record = historyRecord(m_results, m_durationSeconds)) return {std::move(*record)};
+    return {};
 }
 
 void PrecisionPageState::reset() {

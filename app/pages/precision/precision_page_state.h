@@ -54,6 +54,7 @@ public:
 
 protected:
     void stopRun() override { m_run.reset(); }
+    std::vector<HistoryRecord> historyRecords() const override;
 
 private:
     const zembrix::Stopwatch& m_stopwatch;

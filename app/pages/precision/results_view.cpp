@@ -9,6 +9,7 @@
 #include "app/ui/cards.h"
 #include "app/ui/column_spacing.h"
 #include "app/ui/flow_layout.h"
+#include "app/ui/past_results_line.h"
 #include "app/ui/scroll_area.h"
 #include "app/ui/text.h"
 
@@ -49,13 +50,18 @@ ResultsView::ResultsView(Props props, QWidget* parent) : QWidget(parent), m_prop
 void ResultsView::setProps(Props props) {
     m_props.onRetry = std::move(props.onRetry);
     m_props.onBack = std::move(props.onBack);
+    if (m_past) m_past->setLines(props.pastLines);
 }
 
 void ResultsView::buildCards(QWidget* content, QVBoxLayout* column, ui::ColumnSpacing& spacing) {
     column->addWidget(
         new ui::GradientText(QStringLiteral("RESULTS"), theme::text::kResultsTitle, theme::kResultsGradient, content),
         0, Qt::AlignHCenter);
-    spacing.addGap(36, 14);
+    spacing.addGap(12, 4);
+    m_past = new ui::PastResultsLine(Qt::AlignHCenter, content);
+    m_past->setLines(m_props.pastLines);
+    column->addWidget(m_past);
+    spacing.addGap(24, 10);
 
     auto* cards = new QWidget(content);
     auto* flow = new ui::CenteredFlowLayout(12, cards);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QStringList>
 #include <QWidget>
 #include <functional>
 #include <vector>
@@ -11,6 +12,7 @@ class QVBoxLayout;
 
 namespace quib::ui {
 class ColumnSpacing;
+class PastResultsLine;
 class StatCard;
 }  // namespace quib::ui
 
@@ -21,6 +23,8 @@ struct ResultsViewProps {
     std::function<void()> onRetry;
     // Leaves the screen.
     std::function<void()> onBack;
+    // How the result stands against the past (HistorySave::linesFor); none without a history.
+    QStringList pastLines;
 };
 
 // The run's figures: seven metric cards and RETRY; "No data recorded." and Back
@@ -36,13 +40,15 @@ public:
     explicit ResultsView(Props props, QWidget* parent = nullptr);
     Q_DISABLE_COPY_MOVE(ResultsView)
 
-    // The results are fixed once shown; only the actions are replaced.
+    // The results are fixed once shown; the actions and the lines about the past are replaced.
     void setProps(Props props);
 
     // The metric cards in the order shown; none when nothing was recorded.
     const std::vector<ui::StatCard*>& cards() const { return m_cards; }
     // RETRY, or Back when nothing was recorded.
     QPushButton* actionButton() const { return m_action; }
+    // Null when nothing was recorded.
+    ui::PastResultsLine* pastLine() const { return m_past; }
 
 private:
     void buildCards(QWidget* content, QVBoxLayout* column, ui::ColumnSpacing& spacing);
@@ -51,6 +57,7 @@ private:
     Props m_props;
     std::vector<ui::StatCard*> m_cards;
     QPushButton* m_action = nullptr;
+    ui::PastResultsLine* m_past = nullptr;
 };
 
 }  // namespace quib::precision

@@ -55,9 +55,8 @@ Headline headlineOf(TestKind test) {
 
 QString formatHeadline(TestKind test, double value) {
     const Headline headline = headlineOf(test);
-    const QString number = headline.decimals == 0
-                               ? QString::number(zembrix::roundHalfAwayFromZero(value))
-                               : QString::number(value, 'f', headline.decimals);
+    const QString number = headline.decimals == 0 ? QString::number(zembrix::roundHalfAwayFromZero(value))
+                                                  : QString::number(value, 'f', headline.decimals);
     if (test == TestKind::memory) return QStringLiteral("Level %1").arg(number);
     return QStringLiteral("%1 %2").arg(number, headline.unit);
 }

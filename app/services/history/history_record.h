@@ -62,9 +62,9 @@ struct HistoryRecord {
 
 // A result's earlier results of the same test and subject, read when it is saved.
 struct PastResults {
-    int count = 0;                // every earlier result
-    std::optional<double> best;   // their best headline figure; none without earlier results
-    std::vector<double> recent;   // headline figures of the last ten, newest first
+    int count = 0;               // every earlier result
+    std::optional<double> best;  // their best headline figure; none without earlier results
+    std::vector<double> recent;  // headline figures of the last ten, newest first
 
     bool operator==(const PastResults&) const = default;
 };
