@@ -49,6 +49,22 @@ def check_memory_screen(quib, checks):
     wait_for(lambda: "OPEN" in quib.names_of("push button"), 5, "the home screen again")
 
 
+def check_history_screen(quib, checks):
+    """The history screen: its chips, each test's history or its empty state, read as a screen reader would."""
+    quib.press("History")
+    chips = wait_for(lambda: (c := quib.names_of("check box")) and "Latency" in c and c, 5, "the history screen")
+    checks.check(chips == ["Latency", "Polling Rate", "Precision", "Memory"], "history chips are named: %s" % chips)
+    # This run has saved no result (the games above end without one): every test shows the empty state.
+    for chip in chips:
+        quib.press(chip)
+        empty = wait_for(lambda: "No results yet. Finish a test and it appears here." in quib.names_of("label"), 5,
+                         "the empty %s history" % chip)
+        checks.check(empty, "the empty %s history says so readably" % chip)
+    quib.focus()
+    key("Escape")
+    wait_for(lambda: "OPEN" in quib.names_of("push button"), 5, "the home screen again")
+
+
 def main():
     args, atspi = start(argparse.ArgumentParser(description=__doc__))
     if args is None:
@@ -85,6 +101,7 @@ def main():
             home = wait_for(lambda: "PRECISION TEST" in quib.names(), 5, "the home screen again")
             checks.check(home, "Back through its accessible action returns to the home screen")
             check_memory_screen(quib, checks)
+            check_history_screen(quib, checks)
 
             quib.press("Settings")
             opened = wait_for(lambda: "Esc home" in quib.names_of("label"), 5, "the settings screen")

@@ -32,7 +32,7 @@ TEST_SCREENS = [
     ("POLLING RATE", "MOVE YOUR MOUSE"),
 ]
 # Screens that only open and close: the home button that opens it, and a text it shows.
-OTHER_SCREENS = [("Settings", "Sample Rate"), ("About", "About QUIB")]
+OTHER_SCREENS = [("History", "Latency"), ("Settings", "Sample Rate"), ("About", "About QUIB")]
 
 
 class Crashed(Exception):

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Starts the quib given with --quib (the installed /usr/bin/quib for the package test)
 and reads its home screen through AT-SPI: the four test cards with their OPEN buttons,
-Settings and About. Exits 77 (skipped) without a display; prints 'N passed, N failed'."""
+History, Settings and About. Exits 77 (skipped) without a display; prints 'N passed, N failed'."""
 
 import argparse
 import sys

@@ -182,9 +182,10 @@ HOME_CARDS = ["LATENCY TEST", "MEMORY TEST", "PRECISION TEST", "POLLING RATE"]
 
 
 def check_home_screen(quib, checks):
-    """The home screen read through AT-SPI: the four test cards with their OPEN buttons, Settings and About."""
+    """The home screen read through AT-SPI: the four test cards with their OPEN buttons, History, Settings and
+    About."""
     buttons = wait_for(lambda: (b := quib.names_of("push button")) and "OPEN" in b and b, 10, "the home screen")
-    checks.check(sorted(buttons) == ["About", "OPEN", "OPEN", "OPEN", "OPEN", "Settings"],
+    checks.check(sorted(buttons) == ["About", "History", "OPEN", "OPEN", "OPEN", "OPEN", "Settings"],
                  "home buttons are named by their text: %s" % sorted(buttons))
     labels = quib.names_of("label")
     for card in HOME_CARDS:
