@@ -66,7 +66,8 @@ QString figureText(double value) {
     if (value == std::round(value) && std::abs(value) < 1e15) return QString::number(static_cast<qint64>(value));
     QString text = QString::number(value, 'f', 2);
     while (text.endsWith(u'0')) text.chop(1);
-    return text;
+    if (text.endsWith(u'.')) text.chop(1);
+    return text == QStringLiteral("-0") ? QStringLiteral("0") : text;
 }
 
 QString settingsText(const HistoryRecord& record) {
