@@ -51,7 +51,7 @@ void PollingPage::showResults(const QString& key) {
     PollingPageState* state = m_state;
     views()->show<polling::ResultsView>(
         key, {state->timestamps(), state->sourceLabel(), [state] { state->startTest(); }, state->timesUs(),
-              [this] { exportCsv(); }, state->runDeviceName()});
+              [this] { exportCsv(); }, state->runDeviceName(), state->timesMeasured()});
 }
 
 void PollingPage::exportCsv() {

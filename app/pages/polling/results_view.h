@@ -30,6 +30,8 @@ struct ResultsViewProps {
     std::function<void()> onExportCsv;
     // The device the run counted ("All devices" for every one); no card when empty.
     QString deviceName;
+    // Raw times that are each report's own (Wayland), not spread over a capture period.
+    bool timesMeasured = false;
 };
 
 // The statistics of a finished run, or "Not enough data." when too few windows were active.
