@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "runner/raw_mouse_capture.h"
 #include "runner/raw_mouse_unix.h"
@@ -310,12 +311,20 @@ private:
 
     bool usable() const { return m_display && !m_connectionLost; }
 
-    // An X server run by a Wayland compositor announces itself with the XWAYLAND extension.
+    // XWayland names its input devices after itself ("xwayland-pointer:13"); newer
+    // versions also announce an XWAYLAND extension.
     bool runsOnXWayland() const {
         int opcode = 0;
         int event = 0;
         int error = 0;
-        return XQueryExtension(m_display, "XWAYLAND", &opcode, &event, &error) != 0;
+        if (XQueryExtension(m_display, "XWAYLAND", &opcode, &event, &error)) return true;
+        int count = 0;
+        XIDeviceInfo* devices = XIQueryDevice(m_display, XIAllDevices, &count);
+        bool xwayland = false;
+        for (int i = 0; i < count && !xwayland; ++i)
+            xwayland = devices[i].name && std::string_view(devices[i].name).starts_with("xwayland-");
+        if (devices) XIFreeDeviceInfo(devices);
+        return xwayland;
     }
 
     // The three values of the record on the root window, if there is one.

@@ -18,7 +18,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils xdotool imagemagick
   # a headless Wayland compositor for the raw polling tests on Wayland
-  sway
+  sway xwayland x11-xserver-utils
   pulseaudio pulseaudio-utils sox openssl python3
   # the Windows build: compile checks, and the raw mouse capture run under Wine
   mingw-w64 wine64

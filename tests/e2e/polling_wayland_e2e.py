@@ -7,8 +7,9 @@ virtual pointer alive through our injector. Raw runs at 125, 1000 and 8000 Hz mu
 every injected report and show the injected rate as "Nearest standard"; at 125 and 1000 Hz
 the steadiness cards must show the injector's own event times (every interval exactly the
 nominal one, which the per-period spreading of X11 never gives). A Framework run must give
-a result too. Results are read through the accessibility bus. Prints detected against
-injected rates. Exits 77 (skipped) with the reason when the compositor cannot start.
+a result too. On sway's XWayland (QT_QPA_PLATFORM=xcb) the setup must say what the X11 raw path
+sees there. Results are read through the accessibility bus. Prints detected against injected
+rates. Exits 77 (skipped) with the reason when the compositor cannot start.
 
 With --measure it asserts nothing and prints figures instead (scripts/measure_polling_wayland.sh):
 detected against injected rate for --rates, then quib's CPU (utime + stime from /proc) while
@@ -60,8 +61,13 @@ class Compositor:
         runtime = os.path.join(workdir, "compositor-runtime")
         os.mkdir(runtime, 0o700)
         config = os.path.join(workdir, "sway.config")
+        # Sway's own clients learn XWayland's display from DISPLAY; one of them lets our user
+        # in (XWayland admits only its own user) and tells us the display.
+        self.x_display_file = os.path.join(runtime, "x-display")
+        me = pwd.getpwuid(os.geteuid()).pw_name
         with open(config, "w") as f:
             f.write("default_border none\n")
+            f.write(f'exec sh -c "xhost +si:localuser:{me} >/dev/null && echo \\$DISPLAY > {self.x_display_file}"\n')
         os.chmod(config, 0o644)
         command = ["sway", "-c", config]
         if uid is not None:
@@ -85,6 +91,16 @@ class Compositor:
         with open(self.log_path) as f:
             tail = f.read().strip().splitlines()[-3:]
         raise RuntimeError("sway did not start: " + " | ".join(tail))
+
+    def x_display(self):
+        """XWayland's display name, or None when sway runs without XWayland."""
+        try:
+            wait_for(lambda: os.path.exists(self.x_display_file) and os.path.getsize(self.x_display_file), 5,
+                     "XWayland's display")
+        except RuntimeError:
+            return None
+        with open(self.x_display_file) as f:
+            return f.read().strip() or None
 
     def stop(self):
         if self.process.poll() is None:
@@ -165,12 +181,15 @@ def run(quib, injector, rate, first, inject_ms=INJECT_MS):
     return figures, names
 
 
-def start_quib(atspi, executable, workdir, socket, name):
+def start_quib(atspi, executable, workdir, socket, name, x_display=None):
+    """quib on the Wayland platform, or with x_display on XWayland."""
     runtime = os.path.join(workdir, name + "-runtime")
     os.mkdir(runtime, 0o700)
     home = os.path.join(workdir, name)
     os.mkdir(home)
     env = {"QT_QPA_PLATFORM": "wayland", "WAYLAND_DISPLAY": socket, "XDG_RUNTIME_DIR": runtime}
+    if x_display:
+        env.update(QT_QPA_PLATFORM="xcb", DISPLAY=x_display)
     saved = os.environ.pop("DISPLAY", None)
     try:
         return Quib(atspi, executable, home, environment=env)
@@ -289,6 +308,21 @@ def main():
             rows.append(figures)
             if figures["Input mode"] != "Framework" or figures["detected"] is None:
                 failures.append(f"Framework at 1000 Hz: no result ({figures})")
+            quib.stop()
+
+            x_display = compositor.x_display()
+            if x_display is None:
+                print("XWayland check skipped: sway runs without XWayland (the xwayland package)")
+            else:
+                quib = start_quib(atspi, args.quib, workdir, compositor.socket, "xwayland", x_display)
+                setup_names, raw_offered = open_setup(quib, injector, "Raw")
+                if not any(n and n.startswith("XWayland: raw motion arrives only while the pointer is over this "
+                                              "window") for n in setup_names):
+                    failures.append("on XWayland the setup does not say what raw input sees there")
+                if raw_offered:
+                    figures, _ = run(quib, injector, 1000, True)
+                    figures["mode"] = "Raw/XWayland"
+                    rows.append(figures)
         except RuntimeError as error:
             failures.append(str(error))
         finally:
