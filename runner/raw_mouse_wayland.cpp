@@ -43,17 +43,15 @@ RawInputSupport WaylandRawMouseOs::support() const {
 
 bool WaylandRawMouseOs::registerRawInput(RawInputUse use) {
     if (m_connection->offer() != WaylandPointerConnection::Offer::ready) return false;
+    // Relative motion names no device, so a watch would only ever learn the seat's
+    // pointer: nothing is bound for it, and no events pile up unread meanwhile.
+    if (use == RawInputUse::watch) return true;
     if (!m_bound) {
         if (!m_connection->bind(*this)) return false;
         m_bound = true;
-    } else {
-        // A watch's pointer serves the capture: what it has received so far is the watch's.
-        m_connection->dispatchPending();
     }
-    if (use == RawInputUse::capture) {
-        m_capturedFromUs = m_connection->monotonicMicros();
-        m_clockOffsetUs.reset();
-    }
+    m_capturedFromUs = m_connection->monotonicMicros();
+    m_clockOffsetUs.reset();
     return true;
 }
 

@@ -207,20 +207,20 @@ TEST_F(WaylandCaptureTest, SaysWhatItSeesAndThatDevicesHaveNoIdentity) {
               EncodableValue(std::string("Wayland gives relative motion no device identity: every pointer's reports "
                                          "count.")));
 
-    // A watch announces the one seat pointer once, whatever moves it.
+    // A watch has no devices to learn: it binds nothing, so nothing waits unread while the setup is shown.
     capture->watchDevices();
-    compositor->motion(compositor->nowUs);
-    compositor->motion(compositor->nowUs);
+    EXPECT_TRUE(capture->isWatching());
+    EXPECT_EQ(compositor->binds, 0);
+    capture->unwatchDevices();  // as the app ends its watch before a run
     compositor->nowUs += 500'000;
     capture->startCapture();
-    EXPECT_EQ(compositor->binds, 1) << "the watch's pointer serves the capture";
     compositor->motion(compositor->nowUs + 2'000);
     compositor->periods(5);
-    // The watch's reports are not the capture's, and its times start with the capture.
-    EXPECT_EQ(events,
-              (std::vector<EncodableValue>{RawMouseCapture::deviceEvent(WaylandRawMouseOs::kSeatPointer,
-                                                                        "Wayland seat pointer (relative motion)"),
-                                           EncodableList{EncodableValue(std::int64_t{2'000})}}));
+    capture->stopCapture();
+    EXPECT_FALSE(os->isBound());
+    // The capture's reports count from its start, and the log names the seat pointer.
+    EXPECT_EQ(events, (std::vector<EncodableValue>{EncodableList{EncodableValue(std::int64_t{2'000})}}));
+    EXPECT_EQ(compositor->lines.front(), "[QUIB] RAW device: Wayland seat pointer (relative motion) | RIM_TYPEMOUSE");
 }
 
 TEST_F(WaylandCaptureTest, WithoutTheProtocolRawInputIsRefusedAndFrameworkModeIsOffered) {
