@@ -312,7 +312,7 @@ def main():
 
             x_display = compositor.x_display()
             if x_display is None:
-                print("XWayland check skipped: sway runs without XWayland (the xwayland package)")
+                print("XWayland check skipped: no XWayland display to reach (the xwayland and x11-xserver-utils packages)")
             else:
                 quib = start_quib(atspi, args.quib, workdir, compositor.socket, "xwayland", x_display)
                 setup_names, raw_offered = open_setup(quib, injector, "Raw")
