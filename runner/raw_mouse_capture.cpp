@@ -87,10 +87,9 @@ RawMouseReply RawMouseCapture::handleMethodCall(const std::string& method, const
     if (method == protocol::kIsSupported) {
         const RawInputSupport support = m_os->support();
         zembrix::EncodableMap reply{{protocol::kSupported, support.supported}};
-        if (!support.supported) {
-            reply.emplace(protocol::kReason, support.reason);
-            if (!support.detail.empty()) reply.emplace(protocol::kDetail, support.detail);
-        }
+        if (!support.supported) reply.emplace(protocol::kReason, support.reason);
+        if (!support.detail.empty()) reply.emplace(protocol::kDetail, support.detail);
+        if (!support.deviceNote.empty()) reply.emplace(protocol::kDeviceNote, support.deviceNote);
         return {true, std::move(reply)};
     }
     if (method == protocol::kStartCapture) {
@@ -133,6 +132,7 @@ void RawMouseCapture::startCapture(std::optional<RawDeviceHandle> device) {
     m_deviceFilter = device;
     m_periodCount.store(0);
     m_pendingCounts.clear();
+    m_pendingTimesUs.clear();
     m_periodsSinceFlush = 0;
     m_capturing = true;
 
@@ -140,7 +140,9 @@ void RawMouseCapture::startCapture(std::optional<RawDeviceHandle> device) {
     // is what comes back. Without the current values nothing is changed: there
     // would be nothing to restore them from.
     std::string error;
-    if (auto params = m_os->readMouseParams(error)) {
+    if (!m_os->changesPointerSettings()) {
+        // Nothing to change: the reports are unaccelerated whatever the pointer does.
+    } else if (auto params = m_os->readMouseParams(error)) {
         // Another process capturing right now has switched acceleration off
         // already; the values it recorded are the user's.
         if (const auto live = m_os->liveRecordOfOtherCapture()) params = live;
@@ -164,7 +166,7 @@ void RawMouseCapture::stopCapture() {
     m_os->unregisterRawInput();
     // A watch that runs beside the capture goes on without taking the pointer.
     if (m_watching && !m_os->registerRawInput(RawInputUse::watch)) m_watching = false;
-    if (const std::int32_t unfinished = m_periodCount.exchange(0); unfinished != 0) {
+    if (const std::int32_t unfinished = m_periodCount.exchange(0); unfinished != 0 && !m_os->timesEachReport()) {
         m_pendingCounts.push_back(unfinished);
     }
     flush();
@@ -220,13 +222,27 @@ void RawMouseCapture::onRawInput(RawPacket packet, RawDeviceHandle device) {
     if (packet == RawPacket::empty) return;
     if (packet == RawPacket::mouse && m_watching) announceDevice(device);
     if (!m_capturing) return;  // a watch counts nothing
-    // Reports of other devices than the chosen one are not counted, like packets of another type.
-    if (packet == RawPacket::mouse && (!m_deviceFilter || *m_deviceFilter == device)) {
-        m_periodCount.fetch_add(1, std::memory_order_relaxed);
-        m_packetsSinceLog.fetch_add(1, std::memory_order_relaxed);
-        if (!m_deviceLogged.exchange(true)) logDeviceInfo(device);
-    }
+    if (packet == RawPacket::mouse) countReport(device);
+    considerRateLine();
+}
 
+void RawMouseCapture::onTimedRawInput(RawDeviceHandle device, std::int64_t timeUs) {
+    if (m_watching) announceDevice(device);
+    if (!m_capturing) return;
+    if (countReport(device)) m_pendingTimesUs.push_back(timeUs);
+    considerRateLine();
+}
+
+bool RawMouseCapture::countReport(RawDeviceHandle device) {
+    // Reports of other devices than the chosen one are not counted, like packets of another type.
+    if (m_deviceFilter && *m_deviceFilter != device) return false;
+    m_periodCount.fetch_add(1, std::memory_order_relaxed);
+    m_packetsSinceLog.fetch_add(1, std::memory_order_relaxed);
+    if (!m_deviceLogged.exchange(true)) logDeviceInfo(device);
+    return true;
+}
+
+void RawMouseCapture::considerRateLine() {
     const std::uint64_t now = m_os->monotonicMillis();
     std::uint64_t last = m_lastLogMs.load();
     if (now - last < kRateLineIntervalMs) return;
@@ -238,7 +254,9 @@ void RawMouseCapture::onRawInput(RawPacket packet, RawDeviceHandle device) {
 void RawMouseCapture::onTimerTick() {
     // A tick that was already queued when the capture stopped still closes a
     // period; the next start clears whatever it leaves pending.
-    m_pendingCounts.push_back(m_periodCount.exchange(0));
+    // Timed reports carry their own times: the period only paces the events.
+    const std::int32_t count = m_periodCount.exchange(0);
+    if (!m_os->timesEachReport()) m_pendingCounts.push_back(count);
     if (++m_periodsSinceFlush >= kPeriodsPerFlush) {
         flush();
         m_periodsSinceFlush = 0;
@@ -247,7 +265,19 @@ void RawMouseCapture::onTimerTick() {
 
 void RawMouseCapture::flush() {
     // Without a listener the counts stay pending for the next one.
-    if (!m_eventSink || m_pendingCounts.empty()) return;
+    if (!m_eventSink) return;
+    if (m_os->timesEachReport()) {
+        // No reports, no event: an empty list is never sent.
+        if (m_pendingTimesUs.empty()) return;
+        zembrix::EncodableList times;
+        times.reserve(m_pendingTimesUs.size());
+        for (const std::int64_t time : m_pendingTimesUs) times.emplace_back(time);
+        m_pendingTimesUs.clear();
+        const EventSender sink = m_eventSink;
+        sink(zembrix::EncodableValue(std::move(times)));
+        return;
+    }
+    if (m_pendingCounts.empty()) return;
     zembrix::EncodableList counts;
     counts.reserve(m_pendingCounts.size());
     for (const std::int32_t count : m_pendingCounts) counts.emplace_back(count);

@@ -79,6 +79,10 @@ public:
 
     // From the backend: one raw-input packet has been read.
     void onRawInput(RawPacket packet, RawDeviceHandle device);
+    // From a backend that times each report: one report at timeUs microseconds
+    // since the capture started. Such a capture sends the times of the reports
+    // (64-bit integers, oldest first) in place of the counts per period.
+    void onTimedRawInput(RawDeviceHandle device, std::int64_t timeUs);
     // From the backend: one timer period has ended.
     void onTimerTick();
 
@@ -86,6 +90,7 @@ public:
     // Whether raw packets are wanted at all: by a capture or by a watch.
     bool wantsRawInput() const { return m_capturing || m_watching; }
     const std::vector<std::int32_t>& pendingCounts() const { return m_pendingCounts; }
+    const std::vector<std::int64_t>& pendingTimes() const { return m_pendingTimesUs; }
 
     // The diagnostic line that describes a device.
     static std::string deviceLine(const RawDeviceQuery& query);
@@ -99,6 +104,9 @@ public:
 
 private:
     void flush();
+    // Counts one mouse report of a capture; false when the report does not count.
+    bool countReport(RawDeviceHandle device);
+    void considerRateLine();
     void logDeviceInfo(RawDeviceHandle device);
     void restoreMouseParams();
     void announceDevice(RawDeviceHandle device);
@@ -112,6 +120,8 @@ private:
     std::vector<RawDeviceHandle> m_announcedDevices;
     std::atomic<std::int32_t> m_periodCount{0};
     std::vector<std::int32_t> m_pendingCounts;
+    // The times of the reports not yet sent, from a backend that times each report.
+    std::vector<std::int64_t> m_pendingTimesUs;
     EventSender m_eventSink;
     int m_periodsSinceFlush = 0;
     // The user's parameters, read at the start of this capture and forgotten once

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace quib::runner {
 
@@ -25,7 +26,14 @@ struct MouseParams {
 struct RawInputSupport {
     bool supported = true;
     std::string reason;
+    // Further information; where raw capture works, what it can and cannot see here.
     std::string detail;
+    // Why no device can be chosen here, where the system gives reports no device identity.
+    std::string deviceNote;
+
+    static RawInputSupport unavailable(std::string why, std::string more = {}) {
+        return {false, std::move(why), std::move(more), {}};
+    }
 };
 
 // Identifies the device that sent a packet: a raw-input device handle on Windows,
@@ -71,6 +79,15 @@ public:
     virtual void bind(RawMouseCapture& capture) = 0;
 
     virtual RawInputSupport support() const = 0;
+
+    // True when the backend times every report itself and hands it over through
+    // RawMouseCapture::onTimedRawInput: the capture then sends the reports' own
+    // times instead of counts per period.
+    virtual bool timesEachReport() const { return false; }
+    // False where the system leaves the capture no pointer settings to change,
+    // because the reports are unaccelerated by definition (Wayland, where the
+    // compositor owns acceleration): nothing is read, recorded or switched off.
+    virtual bool changesPointerSettings() const { return true; }
 
     // Starts delivery of raw mouse packets to the bound capture; false when refused.
     // A capture may take the pointer's ordinary messages away from the window (Windows

@@ -8,9 +8,10 @@
 #include <chrono>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "runner/raw_mouse_capture.h"
-#include "runner/raw_mouse_platform.h"
+#include "runner/raw_mouse_unix.h"
 #include "zembrix/console.h"
 
 // Xlib's macros (None, Bool, Status, ...) clash with Qt: include it last.
@@ -61,39 +62,43 @@ private:
 class X11RawMouseOs final : public RawMouseOs {
 public:
     X11RawMouseOs() {
-        // Under a Wayland compositor the window is not an X client, so XWayland
-        // never sends it raw events.
-        if (QGuiApplication::platformName().startsWith(QStringLiteral("wayland"))) {
-            m_support = {false, "Raw mouse input is not available in a Wayland session",
-                         "quib reads raw mouse reports through XInput2. Start it with QT_QPA_PLATFORM=xcb to run "
-                         "it on XWayland."};
-            return;
-        }
         // The display Qt is using: it may come from -display rather than $DISPLAY.
         const std::string qtDisplay = qtDisplayName();
         m_display = XOpenDisplay(qtDisplay.empty() ? nullptr : qtDisplay.c_str());
         if (!m_display) {
             const char* variable = std::getenv("DISPLAY");
             const std::string name = !qtDisplay.empty() ? qtDisplay : variable ? variable : "";
-            m_support = {false, "No X11 display",
-                         !name.empty() ? "Cannot connect to the X server at " + name
-                                       : std::string("DISPLAY is not set: raw mouse input needs an X server.")};
+            m_support = RawInputSupport::unavailable(
+                "No X11 display", !name.empty()
+                                      ? "Cannot connect to the X server at " + name
+                                      : std::string("DISPLAY is not set: raw mouse input needs an X server."));
             return;
         }
         XSetIOErrorExitHandler(m_display, &X11RawMouseOs::onConnectionLost, this);
         int event = 0;
         int error = 0;
         if (!XQueryExtension(m_display, "XInputExtension", &m_xiOpcode, &event, &error)) {
-            fail({false, "XInput2 not available", "The X server has no XInputExtension."});
+            fail(RawInputSupport::unavailable("XInput2 not available", "The X server has no XInputExtension."));
             return;
         }
         // Announcing 2.2 matters: a 2.0 client loses raw events while another client grabs.
         int major = 2;
         int minor = 2;
         if (XIQueryVersion(m_display, &major, &minor) != Success || major < 2 || (major == 2 && minor < 2)) {
-            fail({false, "XInput 2.2 not available",
-                  "The X server offers XInput " + std::to_string(major) + "." + std::to_string(minor) + "."});
+            fail(RawInputSupport::unavailable(
+                "XInput 2.2 not available",
+                "The X server offers XInput " + std::to_string(major) + "." + std::to_string(minor) + "."));
             return;
+        }
+
+        if (runsOnXWayland()) {
+            // XWayland forwards motion only while the pointer is over one of its own
+            // windows, and its pointer settings are not the compositor's.
+            m_support.detail =
+                "XWayland: raw motion arrives only while the pointer is over this window, and the pointer "
+                "acceleration switched off for the run reaches XWayland only, not the compositor, which keeps "
+                "accelerating. Started on the Wayland platform (without QT_QPA_PLATFORM=xcb), quib reads the "
+                "compositor's relative motion with each report's own time.";
         }
 
         m_recordProperty = XInternAtom(m_display, "_QUIB_SAVED_POINTER_CONTROL", False);
@@ -306,6 +311,22 @@ private:
 
     bool usable() const { return m_display && !m_connectionLost; }
 
+    // XWayland names its input devices after itself ("xwayland-pointer:13"); newer
+    // versions also announce an XWAYLAND extension.
+    bool runsOnXWayland() const {
+        int opcode = 0;
+        int event = 0;
+        int error = 0;
+        if (XQueryExtension(m_display, "XWAYLAND", &opcode, &event, &error)) return true;
+        int count = 0;
+        XIDeviceInfo* devices = XIQueryDevice(m_display, XIAllDevices, &count);
+        bool xwayland = false;
+        for (int i = 0; i < count && !xwayland; ++i)
+            xwayland = devices[i].name && std::string_view(devices[i].name).starts_with("xwayland-");
+        if (devices) XIFreeDeviceInfo(devices);
+        return xwayland;
+    }
+
     // The three values of the record on the root window, if there is one.
     std::optional<MouseParams> readRecord(bool remove) {
         Atom type = None;
@@ -418,6 +439,6 @@ private:
 
 }  // namespace
 
-std::unique_ptr<RawMouseOs> createPlatformRawMouseOs(QWidget&) { return std::make_unique<X11RawMouseOs>(); }
+std::unique_ptr<RawMouseOs> createX11RawMouseOs() { return std::make_unique<X11RawMouseOs>(); }
 
 }  // namespace quib::runner

@@ -9,11 +9,16 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
   libsqlitecpp-dev libsqlite3-dev libsdl2-dev
   libx11-dev libxi-dev libxtst-dev libxcb1-dev
+  # raw mouse on Wayland: Qt's Wayland platform, its native handles (private QPA header),
+  # and the relative-pointer protocol's XML with the scanner that turns it into code
+  qt6-wayland qt6-base-private-dev libwayland-dev libwayland-bin wayland-protocols
   # fonts the app looks for at run time
   fonts-roboto fonts-material-design-icons-iconfont fonts-dejavu-core
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils xdotool imagemagick
+  # a headless Wayland compositor for the raw polling tests on Wayland
+  sway xwayland x11-xserver-utils
   pulseaudio pulseaudio-utils sox openssl python3
   # the Windows build: compile checks, and the raw mouse capture run under Wine
   mingw-w64 wine64

@@ -22,8 +22,11 @@ using quib::runner::RawPacket;
 // The operating system reduced to what a packet costs: the real monotonic clock.
 class ClockOnlyOs final : public quib::runner::RawMouseOs {
 public:
+    // timed: a backend that times each report itself (as on Wayland).
+    explicit ClockOnlyOs(bool timed = false) : m_timed(timed) {}
     void bind(RawMouseCapture&) override {}
     RawInputSupport support() const override { return {}; }
+    bool timesEachReport() const override { return m_timed; }
     bool registerRawInput(RawInputUse) override { return true; }
     void unregisterRawInput() override {}
     void startPeriodTimer() override {}
@@ -44,6 +47,9 @@ public:
         return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
     }
     void debugOutput(const std::string&) override {}
+
+private:
+    bool m_timed;
 };
 
 void BM_CountRawPacket(benchmark::State& state) {
@@ -72,5 +78,24 @@ void BM_PeriodAt8000Hz(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 80);
 }
 BENCHMARK(BM_PeriodAt8000Hz);
+
+// The same period from a backend that times each report: 80 times kept, and every fifth
+// period the list of 400 64-bit times encoded.
+void BM_TimedPeriodAt8000Hz(benchmark::State& state) {
+    RawMouseCapture capture(std::make_unique<ClockOnlyOs>(true));
+    std::size_t bytes = 0;
+    capture.listen([&bytes](const zembrix::EncodableValue& event) {
+        bytes += zembrix::codec::encodeSuccessEnvelope(event).size();
+    });
+    capture.startCapture();
+    std::int64_t timeUs = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < 80; ++i) capture.onTimedRawInput(1, timeUs += 125);
+        capture.onTimerTick();
+    }
+    benchmark::DoNotOptimize(bytes);
+    state.SetItemsProcessed(state.iterations() * 80);
+}
+BENCHMARK(BM_TimedPeriodAt8000Hz);
 
 }  // namespace

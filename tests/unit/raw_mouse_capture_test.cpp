@@ -73,7 +73,8 @@ TEST_F(RawMouseCaptureTest, AnswersTheMethodsOfTheRawMouseChannel) {
     ASSERT_EQ(supported.kind, MethodResponse::Kind::success);
     EXPECT_EQ(supported.value, EncodableValue(EncodableMap{{"supported", true}}));
 
-    system->support = {false, "XInput 2.2 not available", "The X server offers XInput 2.0"};
+    system->support =
+        runner::RawInputSupport::unavailable("XInput 2.2 not available", "The X server offers XInput 2.0");
     EXPECT_EQ(call("isSupported").value,
               EncodableValue(EncodableMap{{"supported", false},
                                           {"reason", std::string("XInput 2.2 not available")},

@@ -58,6 +58,13 @@ TEST_F(RawMouseServiceTest, TurnsEveryProbeOutcomeIntoACapability) {
         {"supported, with a stray reason",
          MethodResponse::success(EncodableMap{{"supported", true}, {"reason", "ignored"s}}),
          RawMouseCapability::available()},
+        // what raw input sees here, and why no device can be chosen (Wayland)
+        {"supported with detail and device note",
+         MethodResponse::success(
+             EncodableMap{{"supported", true}, {"detail", "times from the compositor"s}, {"deviceNote", "one seat"s}}),
+         {true, std::nullopt, QStringLiteral("times from the compositor"), QStringLiteral("one seat")}},
+        {"supported with a faulty detail", MethodResponse::success(EncodableMap{{"supported", true}, {"detail", true}}),
+         RawMouseCapability::available()},
         {"null reply", MethodResponse::success(), unavailable("No response from platform")},
         {"false without reason", MethodResponse::success(EncodableMap{{"supported", false}}),
          unavailable("Not supported")},

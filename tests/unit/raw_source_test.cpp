@@ -133,9 +133,26 @@ TEST_F(RawEventSourceTest, IgnoresEventsThatAreNotListsAndDropsOnlyABadEvent) {
     EXPECT_EQ(source.lastBatchMs(), 0);
 
     // Later events are handled, spread from the last good batch (here the start).
-    platform.sendEvent(zembrix::EncodableList{std::int64_t{1}, std::int32_t{1}});
+    platform.sendEvent(zembrix::EncodableList{std::int32_t{1}, std::int32_t{1}});
     testing::deliverMessages();
     EXPECT_EQ(batches, (std::vector<Times>{{0, 25}}));
+}
+
+TEST_F(RawEventSourceTest, SixtyFourBitElementsAreTheReportsOwnMicrosecondTimes) {
+    Times micros;
+    source.setOnBatchMicros([&micros](const Times& batch) { micros.insert(micros.end(), batch.begin(), batch.end()); });
+    start();
+    EXPECT_FALSE(source.timesMeasured());
+    // Counts first: spread over the 50 ms since start.
+    countsAfter(50, {1, 0, 0, 0, 1});
+    // Then the reports' own times, uneven and below 100000 µs: kept as they are, never spread or read as counts.
+    clock.advanceMillis(50);
+    platform.sendEvent(zembrix::EncodableList{std::int64_t{50'125}, std::int64_t{50'250}, std::int64_t{99'999}});
+    testing::deliverMessages();
+    EXPECT_EQ(batches, (std::vector<Times>{{0, 40}, {50, 50, 99}}));
+    EXPECT_EQ(micros, (Times{0, 40'000, 50'125, 50'250, 99'999}));
+    EXPECT_TRUE(source.timesMeasured());
+    EXPECT_EQ(source.lastBatchMs(), 100);
 }
 
 TEST_F(RawEventSourceTest, StopCancelsThenStopsTheCaptureOnEveryCall) {

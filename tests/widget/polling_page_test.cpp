@@ -142,8 +142,15 @@ TEST_F(PollingPageTest, SetupShowsTheChoicesWithFiveSecondsAndAutoSelected) {
 }
 
 TEST(PollingSetupView, ACapabilityWithoutReasonReadsRawInputNotAvailable) {
-    SetupView setup(
-        {5, {}, PollingMode::raw, {}, RawMouseCapability{false, std::nullopt, std::nullopt}, {}, {}, {}, {}});
+    SetupView setup({5,
+                     {},
+                     PollingMode::raw,
+                     {},
+                     RawMouseCapability{false, std::nullopt, std::nullopt, std::nullopt},
+                     {},
+                     {},
+                     {},
+                     {}});
     EXPECT_TRUE(setup.reasonLine()->isVisibleTo(&setup));
     EXPECT_EQ(setup.reasonLine()->text(), QStringLiteral("Raw input not available"));
     // A disabled chip that is selected stays selected.
@@ -323,6 +330,65 @@ TEST_F(PollingPageTest, RawRunUsesTheRunnersCountsAndSaysSo) {
     EXPECT_LT(top(results->retryButton()), top(results->statValue(QStringLiteral("Interval std dev"))));
     EXPECT_LT(top(results->rateChart()), top(results->intervalChart()));
     EXPECT_LT(top(results->intervalChart()), top(results->exportButton()));
+}
+
+// A runner that times every report (Wayland): the setup says what raw input sees and why
+// no device can be chosen, and the results rest on the reports' own times.
+TEST_F(PollingPageTest, RawRunOnTheReportsOwnTimesSaysSo) {
+    setProbe(EncodableMap{{"supported", true},
+                          {"detail", "Wayland: each report comes with its own time"s},
+                          {"deviceNote", "Wayland gives relative motion no device identity"s}});
+    open();
+    auto* setup = view<SetupView>();
+    EXPECT_TRUE(setup->modeChip(PollingMode::raw)->isEnabled());
+    EXPECT_FALSE(setup->reasonLine()->isVisibleTo(setup));
+    EXPECT_TRUE(setup->detailLine()->isVisibleTo(setup));
+    EXPECT_EQ(setup->detailLine()->text(), QStringLiteral("Wayland: each report comes with its own time"));
+    // In place of the device choice, the reason there is none.
+    EXPECT_TRUE(setup->deviceSection()->isVisibleTo(setup));
+    EXPECT_TRUE(setup->noDeviceChoiceLine()->isVisibleTo(setup));
+    EXPECT_EQ(setup->noDeviceChoiceLine()->text(), QStringLiteral("Wayland gives relative motion no device identity"));
+    EXPECT_EQ(setup->deviceChip(std::nullopt), nullptr);
+
+    click(setup->startButton());
+    // 1000 Hz with jitter: intervals of 900 and 1100 µs in turn, 50 reports per event.
+    std::int64_t at = 0;
+    for (int batch = 0; batch < 60; ++batch) {
+        clock.advanceMillis(50);
+        zembrix::EncodableList times;
+        for (int i = 0; i < 50; ++i) {
+            at += (i % 2 == 0) ? 900 : 1100;
+            times.emplace_back(at);
+        }
+        platform.sendEvent(times);
+        testing::deliverMessages();
+    }
+    clock.advanceMillis(2000);
+    testing::deliverMessages();
+
+    auto* results = view<ResultsView>();
+    ASSERT_NE(results, nullptr);
+    EXPECT_EQ(results->stats().nearestStandardHz, 1000);
+    EXPECT_EQ(results->stats().totalSamples, 3000);
+    // Measured, not spread: the jitter shows.
+    EXPECT_EQ(results->statValue(QStringLiteral("Interval std dev"))->text(), QStringLiteral("100.0 \u00b5s"));
+    EXPECT_EQ(results->statValue(QStringLiteral("1st percentile"))->text(), QStringLiteral("900 \u00b5s"));
+    EXPECT_EQ(results->statValue(QStringLiteral("99th percentile"))->text(), QStringLiteral("1100 \u00b5s"));
+    EXPECT_EQ(results->intervalCaption()->text(),
+              QStringLiteral("Raw times: each report's own time from the compositor, to the microsecond, so the "
+                             "intervals are measured."));
+
+    // A later run on counts says again that its times are spread.
+    press(Qt::Key_R);
+    for (int batch = 0; batch < 60; ++batch) {
+        clock.advanceMillis(50);
+        platform.sendCounts({10, 10, 10, 10, 10});
+        testing::deliverMessages();
+    }
+    clock.advanceMillis(2000);
+    testing::deliverMessages();
+    EXPECT_TRUE(view<ResultsView>()->intervalCaption()->text().startsWith(
+        QStringLiteral("Raw times: the capture counts reports")));
 }
 
 TEST_F(PollingPageTest, ExportWritesTheRunsReportsWhereTheDialogSaysAndShowsAFailure) {

@@ -46,8 +46,9 @@ void PollingPage::showRunning(const QString& key) {
 void PollingPage::showResults(const QString& key) {
     PollingPageState* state = m_state;
     views()->show<polling::ResultsView>(
-        key, {state->timestamps(), state->sourceLabel(), [state] { state->startTest(); }, state->timesUs(),
-              [this] { exportCsv(); }, state->runDeviceName(), state->historySave().linesFor(0)});
+        key,
+        {state->timestamps(), state->sourceLabel(), [state] { state->startTest(); }, state->timesUs(),
+         [this] { exportCsv(); }, state->runDeviceName(), state->historySave().linesFor(0), state->timesMeasured()});
 }
 
 void PollingPage::exportCsv() {

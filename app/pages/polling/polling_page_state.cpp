@@ -63,10 +63,14 @@ void PollingPageState::startTest() {
         enterRunning();
         m_timestamps.clear();
         m_timesUs.clear();
+        m_timesMeasured = false;
         m_sourceLabel = source->label();
-        PollingRunConfig config{
-            m_durationSeconds, m_mode, m_sourceLabel,
-            [this](RunRecording run) { finishTest(std::move(run.timestamps), std::move(run.timesUs)); }, runDevice()};
+        PollingRunConfig config{m_durationSeconds, m_mode, m_sourceLabel,
+                                [this](RunRecording run) {
+                                    m_timesMeasured = run.timesMeasured;
+                                    finishTest(std::move(run.timestamps), std::move(run.timesUs));
+                                },
+                                runDevice()};
         m_run =
             std::make_unique<PollingRun>(std::move(config), m_clock, m_scheduler, m_rawMouse, [this] { changed(); });
         changed();

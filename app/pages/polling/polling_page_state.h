@@ -55,6 +55,8 @@ public:
     const std::optional<RawMouseCapability>& capability() const { return m_capability; }
     const std::vector<std::int64_t>& timestamps() const { return m_timestamps; }
     const std::vector<std::int64_t>& timesUs() const { return m_timesUs; }
+    // The last run's times are each report's own, measured by the system.
+    bool timesMeasured() const { return m_timesMeasured; }
     // The run under way; null outside the running phase.
     PollingRun* run() { return m_run.get(); }
     const PollingRun* run() const { return m_run.get(); }
@@ -91,6 +93,7 @@ private:
     std::optional<RawMouseCapability> m_capability;
     std::vector<std::int64_t> m_timestamps;
     std::vector<std::int64_t> m_timesUs;
+    bool m_timesMeasured = false;
     std::unique_ptr<PollingRun> m_run;
     QString m_sourceLabel;
     std::unique_ptr<RawDeviceWatch> m_watch;

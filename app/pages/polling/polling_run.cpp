@@ -77,7 +77,7 @@ void PollingRun::tick() {
     if (m_source) m_source->stop();
     if (m_config.onFinish) {
         auto onFinish = m_config.onFinish;  // the page state drops this run from inside
-        onFinish(RunRecording{m_timestamps, m_timesUs});
+        onFinish(RunRecording{m_timestamps, m_timesUs, m_source && m_source->timesMeasured()});
     }
 }
 

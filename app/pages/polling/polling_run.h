@@ -24,6 +24,8 @@ namespace quib::polling {
 struct RunRecording {
     std::vector<std::int64_t> timestamps;
     std::vector<std::int64_t> timesUs;
+    // The times are each report's own, measured by the system (see PollingEventSource::timesMeasured).
+    bool timesMeasured = false;
 };
 
 // What the page state gives a run.

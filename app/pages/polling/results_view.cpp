@@ -39,6 +39,21 @@ constexpr int kCardSpacing = 12;
 
 QString seconds(double s) { return QString::number(s, 'f', 1) + QStringLiteral(" s"); }
 
+// Which kind of times the interval figures rest on.
+QString intervalCaptionText(bool raw, bool timesMeasured) {
+    if (raw && timesMeasured)
+        return QStringLiteral(
+            "Raw times: each report's own time from the compositor, to the microsecond, so the "
+            "intervals are measured.");
+    if (raw)
+        return QStringLiteral(
+            "Raw times: the capture counts reports per 10 ms period, so the intervals inside one "
+            "period are spread evenly, not measured; only each period's count is exact.");
+    return QStringLiteral(
+        "Framework times: when the toolkit delivered each pointer move, to the microsecond; "
+        "moves the compositor merged are missing.");
+}
+
 }  // namespace
 
 ResultsView::ResultsView(Props props, QWidget* parent)
@@ -227,12 +242,8 @@ void ResultsView::buildSteadiness(QWidget* content, QVBoxLayout* column) {
     column->addSpacing(10);
 
     const bool raw = m_props.sourceLabel == RawEventSource::kLabel();
-    m_intervalCaption = ui::makeText(
-        raw ? QStringLiteral("Raw times: the capture counts reports per 10 ms period, so the intervals inside one "
-                             "period are spread evenly, not measured; only each period's count is exact.")
-            : QStringLiteral("Framework times: when the toolkit delivered each pointer move, to the microsecond; "
-                             "moves the compositor merged are missing."),
-        theme::text::kNote, content, Qt::AlignCenter);
+    m_intervalCaption =
+        ui::makeText(intervalCaptionText(raw, m_props.timesMeasured), theme::text::kNote, content, Qt::AlignCenter);
     m_intervalCaption->setWordWrap(true);
     column->addWidget(m_intervalCaption);
     column->addSpacing(20);

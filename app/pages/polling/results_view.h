@@ -34,6 +34,8 @@ struct ResultsViewProps {
     QString deviceName;
     // How the result stands against the past (HistorySave::linesFor); none without a history.
     QStringList pastLines;
+    // Raw times that are each report's own (Wayland), not spread over a capture period.
+    bool timesMeasured = false;
 };
 
 // The statistics of a finished run, or "Not enough data." when too few windows were active.

@@ -109,6 +109,9 @@ SetupView::SetupView(Props props, QWidget* parent) : QWidget(parent), m_props(st
     m_deviceNote = ui::makeText(QStringLiteral("Framework mode counts the moves of every device."),
                                 theme::text::kDetail, m_deviceSection, Qt::AlignCenter);
     deviceColumn->addWidget(m_deviceNote);
+    m_noDeviceChoice = ui::makeText(QString(), theme::text::kDetail, m_deviceSection, Qt::AlignCenter);
+    m_noDeviceChoice->setWordWrap(true);
+    deviceColumn->addWidget(m_noDeviceChoice);
     column->addWidget(m_deviceSection);
     column->addStretch(1);
 
@@ -129,11 +132,12 @@ void SetupView::setProps(Props props) {
     showDevices();
 
     m_reason->setVisible(rawUnavailable);
-    m_detail->setVisible(rawUnavailable && m_props.capability->detail.has_value());
-    if (rawUnavailable) {
+    if (rawUnavailable)
         m_reason->setText(m_props.capability->reason.value_or(QStringLiteral("Raw input not available")));
-        m_detail->setText(m_props.capability->detail.value_or(QString()));
-    }
+    // Where raw input works, the detail says what it can and cannot see on this system.
+    const bool hasDetail = m_props.capability && m_props.capability->detail;
+    m_detail->setVisible(hasDetail);
+    if (hasDetail) m_detail->setText(*m_props.capability->detail);
 }
 
 void SetupView::showDevices() {
@@ -158,12 +162,17 @@ void SetupView::showDevices() {
         for (const RawMouseDevice& device : m_shownDevices) add(device.id, device.name);
     }
     for (const auto& [device, chip] : m_deviceChips) chip->setShownChecked(device == m_props.device);
-    m_deviceSection->setVisible(m_shownDevices.size() > 1);
-    m_deviceNote->setVisible(m_props.mode == PollingMode::framework);
+    // A system that gives reports no device identity offers no choice, and the section says why.
+    const bool noIdentity = m_props.capability && m_props.capability->deviceNote;
+    if (noIdentity) m_noDeviceChoice->setText(*m_props.capability->deviceNote);
+    m_noDeviceChoice->setVisible(noIdentity);
+    m_deviceChipRow->setVisible(!noIdentity);
+    m_deviceSection->setVisible(noIdentity || m_shownDevices.size() > 1);
+    m_deviceNote->setVisible(!noIdentity && m_props.mode == PollingMode::framework);
 }
 
 ui::ChoiceChip* SetupView::deviceChip(std::optional<std::int64_t> device) const {
-    if (!m_deviceSection->isVisibleTo(this)) return nullptr;
+    if (!m_deviceChipRow->isVisibleTo(this)) return nullptr;
     for (const auto& [value, chip] : m_deviceChips)
         if (value == device) return chip;
     return nullptr;

@@ -59,6 +59,8 @@ public:
     ui::ChoiceChip* deviceChip(std::optional<std::int64_t> device) const;
     // Says that Framework mode counts every device; shown only when that matters.
     QLabel* deviceNote() const { return m_deviceNote; }
+    // Why no device can be chosen, in place of the choice, where the runner says so.
+    QLabel* noDeviceChoiceLine() const { return m_noDeviceChoice; }
 
 private:
     void showDevices();
@@ -74,6 +76,7 @@ private:
     std::vector<std::pair<std::optional<std::int64_t>, ui::ChoiceChip*>> m_deviceChips;
     std::vector<RawMouseDevice> m_shownDevices;
     QLabel* m_deviceNote = nullptr;
+    QLabel* m_noDeviceChoice = nullptr;
 };
 
 }  // namespace quib::polling

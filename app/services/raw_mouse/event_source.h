@@ -36,6 +36,9 @@ public:
     // Before start: only the reports of this device (a runner's device number) count;
     // every device when empty. Sources that cannot tell devices apart ignore it.
     virtual void setDevice(std::optional<std::int64_t> device) { (void)device; }
+    // Whether the times delivered so far are each report's own, measured by the
+    // system, rather than spread over a period or taken on arrival.
+    virtual bool timesMeasured() const { return false; }
 };
 
 }  // namespace quib

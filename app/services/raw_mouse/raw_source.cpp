@@ -153,7 +153,11 @@ void RawEventSource::handleEvent(const EncodableValue& event) {
 
     std::vector<std::int64_t> elements;
     elements.reserve(list->size());
+    // Counts are 32-bit; 64-bit elements are the reports' own times in microseconds,
+    // whatever their size (the first 100 ms of a run included).
+    bool ownTimes = false;
     for (const EncodableValue& element : *list) {
+        ownTimes = ownTimes || element.is<std::int64_t>();
         const auto value = asInteger(element);
         if (!value) {
             // A fault of this event only; the stream goes on.
@@ -167,6 +171,17 @@ void RawEventSource::handleEvent(const EncodableValue& event) {
 
     const std::int64_t nowUs = stopwatchMicros();
     const std::int64_t now = nowUs / 1000;
+    if (ownTimes) {
+        m_timesMeasured = true;
+        m_lastBatchMs = now;
+        m_lastBatchUs = nowUs;
+        if (m_onBatchMicros) m_onBatchMicros(elements);
+        std::vector<std::int64_t> times;
+        times.reserve(elements.size());
+        for (const std::int64_t micros : elements) times.push_back(micros / 1000);
+        if (m_onBatch) m_onBatch(times);
+        return;
+    }
     std::vector<std::int64_t> times;
     appendBatchTimes(elements, m_lastBatchMs, now, times);
     m_lastBatchMs = now;
@@ -206,16 +221,28 @@ RawMouseCapability RawEventSource::capabilityFromReply(const MethodResponse& res
         if (flag == nullptr)
             return RawMouseCapability::unavailable(
                 unexpectedReply(QStringLiteral("\"supported\" is %1, not a boolean").arg(typeName(supported->second))));
-        if (*flag) return RawMouseCapability::available();
+        if (*flag) {
+            // What raw input can and cannot see here, when the runner says; a faulty note is left out.
+            RawMouseCapability capability = RawMouseCapability::available();
+            QString ignored;
+            readOptionalText(*map, protocol::kDetail, capability.detail, ignored);
+            readOptionalText(*map, protocol::kDeviceNote, capability.deviceNote, ignored);
+            return capability;
+        }
     }
 
     std::optional<QString> reason;
     std::optional<QString> detail;
+    std::optional<QString> deviceNote;
     QString error;
     if (!readOptionalText(*map, protocol::kReason, reason, error) ||
-        !readOptionalText(*map, protocol::kDetail, detail, error))
+        !readOptionalText(*map, protocol::kDetail, detail, error) ||
+        !readOptionalText(*map, protocol::kDeviceNote, deviceNote, error))
         return RawMouseCapability::unavailable(error);
-    return RawMouseCapability::unavailable(reason.value_or(QStringLiteral("Not supported")), detail);
+    RawMouseCapability capability =
+        RawMouseCapability::unavailable(reason.value_or(QStringLiteral("Not supported")), detail);
+    capability.deviceNote = deviceNote;
+    return capability;
 }
 
 void RawEventSource::checkSupported(zembrix::BinaryMessenger& messenger, QObject* context,

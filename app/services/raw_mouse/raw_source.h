@@ -16,8 +16,9 @@
 namespace quib {
 
 // Event times from every raw mouse report the runner captures. The runner sends
-// packet counts per 10 ms period, about every 50 ms; each batch of counts is
-// spread evenly over the time since the previous batch.
+// about every 50 ms either packet counts per 10 ms period (32-bit integers), each
+// batch spread evenly over the time since the previous batch, or, where the system
+// times each report, the reports' own times in microseconds (64-bit integers).
 class RawEventSource final : public PollingEventSource {
 public:
     // Elements at or above this are event times in microseconds, not packet counts.
@@ -55,6 +56,9 @@ public:
     static void appendBatchMicros(std::span<const std::int64_t> elements, std::int64_t lastBatchUs, std::int64_t nowUs,
                                   std::vector<std::int64_t>& out);
 
+    // True once a batch of the reports' own times has arrived: the intervals are measured, not spread.
+    bool timesMeasured() const override { return m_timesMeasured; }
+
     void setOnBatchMicros(OnBatch onBatchMicros) override { m_onBatchMicros = std::move(onBatchMicros); }
     // The runner is asked to count only this device's reports.
     void setDevice(std::optional<std::int64_t> device) override { m_device = device; }
@@ -84,6 +88,7 @@ private:
     std::int64_t m_stoppedElapsedMicros = 0;
     std::int64_t m_lastBatchMs = 0;
     std::int64_t m_lastBatchUs = 0;
+    bool m_timesMeasured = false;
 };
 
 }  // namespace quib
