@@ -2,8 +2,9 @@
 """End-to-end run of the result history with the real quib.
 
 Two latency sessions (Visual + Mouse and Visual + Keyboard) are played by the
-reaction robot, then one Raw polling run at 1000 Hz is made through the
-accessibility bus; each quib is stopped as a user would close it. A third quib,
+reaction robot, each in a quib of its own and with a reaction delay of its own,
+then one Raw polling run at 1000 Hz is made through the accessibility bus; each
+quib is stopped as a user would close it. A third quib,
 started on the same data, must list every one of those results on its History
 screen with the figures their results views showed. Exits 77 (skipped) without a
 display.
@@ -19,7 +20,11 @@ import tempfile
 from polling_e2e import open_polling_screen, raw_availability, run_once
 from quib_atspi import SKIPPED, Checks, Quib, start, wait_for
 
-SESSION_LINE = re.compile(r"^session (\d+): (.+): ([\d ]+)$")
+SESSION_LINE = re.compile(r"^session \d+: (.+): ([\d ]+)$")
+# A result's row as the History screen names it: "16 Dec 2026 10:27:29 · Visual + Mouse · 201 ms".
+LATENCY_ROW = re.compile(r"^.+ \u00b7 (Visual \+ (?:Mouse|Keyboard)) \u00b7 (\d+) ms$")
+# The robot's reaction delay in each session: far enough apart to tell the sessions by their figures.
+SESSION_DELAYS_MS = [150, 260]
 
 
 def average_ms(reactions):
@@ -27,24 +32,26 @@ def average_ms(reactions):
     return math.floor(sum(reactions) / len(reactions) + 0.5)
 
 
-def play_latency_sessions(robot, quib, home):
-    """Runs the robot for two sessions; answers [(session, title, reactions)]."""
-    played = subprocess.run([robot, quib, "--rounds", "2", "--home", home], capture_output=True, text=True,
-                            timeout=240)
+def play_latency_session(robot, quib, home, delay_ms):
+    """Runs the robot for one session in a quib of its own; answers [(title, average)] in the order played."""
+    played = subprocess.run([robot, quib, "--rounds", "1", "--delay-ms", str(delay_ms), "--home", home],
+                            capture_output=True, text=True, timeout=180)
     sys.stdout.write(played.stdout)
     sys.stderr.write(played.stderr)
     if played.returncode != 0:
         raise RuntimeError(f"the reaction robot failed ({played.returncode})")
-    sessions = []
-    for line in played.stdout.splitlines():
-        if match := SESSION_LINE.match(line):
-            sessions.append((int(match.group(1)), match.group(2), [int(v) for v in match.group(3).split()]))
-    return sessions
+    return [(match.group(1), average_ms([int(v) for v in match.group(2).split()]))
+            for line in played.stdout.splitlines() if (match := SESSION_LINE.match(line))]
 
 
 def shown_rows(quib, needle):
     """Names on the screen that hold the text needle."""
     return [name for name in quib.names() if name and needle in name]
+
+
+def latency_rows(quib):
+    """The latency results the History screen lists, as [(title, average)] in the order shown."""
+    return [(m.group(1), int(m.group(2))) for name in quib.names() if name and (m := LATENCY_ROW.match(name))]
 
 
 def main():
@@ -56,8 +63,9 @@ def main():
         return SKIPPED
     checks = Checks()
     with tempfile.TemporaryDirectory(prefix="quib-history-e2e-") as home:
-        sessions = play_latency_sessions(args.robot, args.quib, home)
-        checks.check(len(sessions) == 4, f"the robot played two sessions of two variants: {len(sessions)} results")
+        played = [play_latency_session(args.robot, args.quib, home, delay) for delay in SESSION_DELAYS_MS]
+        checks.check([len(results) for results in played] == [2, 2],
+                     f"the robot played two sessions of two variants: {played}")
 
         quib = Quib(atspi, args.quib, home)
         try:
@@ -75,11 +83,16 @@ def main():
             quib.focus()
             quib.press("History")
             wait_for(lambda: quib.find("Latency"), 10, "the History screen")
-            for session, title, reactions in sessions:
-                average = average_ms(reactions)
-                rows = wait_for(lambda: [r for r in shown_rows(quib, title) if f"{average} ms" in r] or None, 5,
-                                f"{title} at {average} ms") if reactions else None
-                checks.check(bool(rows), f"session {session}, {title}, average {average} ms is listed: {rows}")
+            # Newest first: the second session's variants, then the first's, each session's in the order they ran
+            # or the other way; the figures tell the sessions apart.
+            expected = sorted(played[1]) + sorted(played[0])
+            try:
+                rows = wait_for(lambda: (r := latency_rows(quib)) and len(r) >= 4 and r, 5, "four latency rows")
+            except RuntimeError:
+                rows = latency_rows(quib)
+            shown = sorted(rows[:2]) + sorted(rows[2:4])
+            checks.check(len(rows) == 4 and shown == expected,
+                         f"both sessions are listed with their averages, newest first: {rows} (played {played})")
             quib.press("Polling Rate")
             if polling and polling["detected"] is not None:
                 rate = f"{polling['detected']} Hz"
