@@ -4,14 +4,14 @@
 #include <QPainterPath>
 #include <algorithm>
 
+#include "app/ui/chart_card.h"
+
 namespace quib::ui {
 namespace {
 
-constexpr int kPadding = 18;
-constexpr int kTitleHeight = 26;
-constexpr int kAxisLabelHeight = 22;
+using chart_card::kAxisLabelHeight;
+using chart_card::kPadding;
 constexpr int kLegendHeight = 20;
-constexpr int kRadius = 14;
 
 }  // namespace
 
@@ -23,9 +23,7 @@ BarChart::BarChart(BarChartData data, const QColor& accent, QWidget* parent) : Q
 
 void BarChart::setData(BarChartData data) {
     m_data = std::move(data);
-    setAccessibleName(m_data.title);
-    setAccessibleDescription(m_data.summary);
-    setToolTip(m_data.summary);
+    chart_card::describe(*this, m_data.title, m_data.summary);
     update();
 }
 
@@ -36,23 +34,12 @@ void BarChart::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
 
-    // The card behind the chart.
-    const QRectF card = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    painter.setPen(QPen(theme::white(22), 1.0));
-    painter.setBrush(theme::kSurface);
-    painter.drawRoundedRect(card, kRadius, kRadius);
-
-    painter.setFont(theme::font(13, QFont::Bold, 1.5));
-    painter.setPen(theme::white(200));
-    painter.drawText(QRectF(kPadding, kPadding - 4, width() - 2 * kPadding, kTitleHeight),
-                     Qt::AlignLeft | Qt::AlignVCenter, m_data.title.toUpper());
+    chart_card::paint(painter, *this, m_data.title);
 
     const QFont small = theme::font(11);
     const QFontMetrics smallMetrics(small);
     const int yLabelWidth = smallMetrics.horizontalAdvance(m_data.yMaxLabel) + 8;
-    const QRectF plot(
-        kPadding + yLabelWidth, kPadding + kTitleHeight + 6, width() - 2 * kPadding - yLabelWidth,
-        height() - 2 * kPadding - kTitleHeight - 6 - kAxisLabelHeight - (m_data.legend.isEmpty() ? 0 : kLegendHeight));
+    const QRectF plot = chart_card::plotArea(*this, yLabelWidth, m_data.legend.isEmpty() ? 0 : kLegendHeight);
     if (plot.width() <= 0 || plot.height() <= 0) return;
 
     // Grid: the top line, the middle and the base line.

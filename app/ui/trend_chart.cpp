@@ -3,15 +3,15 @@
 #include <QPainter>
 #include <QPolygonF>
 #include <algorithm>
+
 #include <cmath>
+#include "app/ui/chart_card.h"
 
 namespace quib::ui {
 namespace {
 
-constexpr int kPadding = 18;
-constexpr int kTitleHeight = 26;
-constexpr int kAxisLabelHeight = 22;
-constexpr int kRadius = 14;
+using chart_card::kAxisLabelHeight;
+using chart_card::kPadding;
 // Room at the plot's sides, so that the first and the last dot are drawn whole.
 constexpr double kInset = 8.0;
 // Dots are drawn while the points are at least this far apart on average.
@@ -53,9 +53,7 @@ TrendChart::TrendChart(TrendChartData data, const QColor& accent, QWidget* paren
 
 void TrendChart::setData(TrendChartData data) {
     m_data = std::move(data);
-    setAccessibleName(m_data.title);
-    setAccessibleDescription(m_data.summary);
-    setToolTip(m_data.summary);
+    chart_card::describe(*this, m_data.title, m_data.summary);
     update();
 }
 
@@ -125,16 +123,7 @@ void TrendChart::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
 
-    // The card behind the chart, as the bar charts have it.
-    const QRectF card = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    painter.setPen(QPen(theme::white(22), 1.0));
-    painter.setBrush(theme::kSurface);
-    painter.drawRoundedRect(card, kRadius, kRadius);
-
-    painter.setFont(theme::font(13, QFont::Bold, 1.5));
-    painter.setPen(theme::white(200));
-    painter.drawText(QRectF(kPadding, kPadding - 4, width() - 2 * kPadding, kTitleHeight),
-                     Qt::AlignLeft | Qt::AlignVCenter, m_data.title.toUpper());
+    chart_card::paint(painter, *this, m_data.title);
 
     const auto& points = m_data.points;
     if (points.empty()) return;
@@ -152,8 +141,7 @@ void TrendChart::paintEvent(QPaintEvent*) {
     const QFontMetrics smallMetrics(small);
     const int yLabelWidth =
         std::max(smallMetrics.horizontalAdvance(highLabel), smallMetrics.horizontalAdvance(lowLabel)) + 10;
-    const QRectF frame(kPadding + yLabelWidth, kPadding + kTitleHeight + 6, width() - 2 * kPadding - yLabelWidth,
-                       height() - 2 * kPadding - kTitleHeight - 6 - kAxisLabelHeight);
+    const QRectF frame = chart_card::plotArea(*this, yLabelWidth);
     if (frame.width() <= 2 * kInset || frame.height() <= 0) return;
     // The points stand inside the frame, with room above for the marks' captions.
     const QRectF plot = frame.adjusted(kInset, 24, -kInset, -8);

@@ -49,18 +49,9 @@ QString readableDatabaseError(const std::exception& error) {
     }
 }
 
-// The text of whatever a request threw: every failure reaches its caller as a
-// readable error, whatever its type.
+// The text of whatever a request threw (inside a catch block only).
 QString failureText() {
-    try {
-        throw;
-    } catch (const SettingsError& error) {
-        return error.text();
-    } catch (const std::exception& error) {
-        return readableDatabaseError(error);
-    } catch (...) {
-        return QStringLiteral("History database error: an unknown failure");
-    }
+    return handledFailureText(readableDatabaseError, QStringLiteral("History database error: an unknown failure"));
 }
 
 // ---- Encoding ----

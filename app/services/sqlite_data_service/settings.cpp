@@ -56,18 +56,9 @@ QString databaseError(const std::exception& error) {
     return QStringLiteral("Settings database error: %1").arg(QString::fromUtf8(error.what()));
 }
 
-// The text of whatever a request threw: every failure reaches its caller as a
-// readable error, whatever its type.
+// The text of whatever a request threw (inside a catch block only).
 QString failureText() {
-    try {
-        throw;
-    } catch (const SettingsError& error) {
-        return error.text();
-    } catch (const std::exception& error) {
-        return databaseError(error);
-    } catch (...) {
-        return QStringLiteral("Settings database error: an unknown failure");
-    }
+    return handledFailureText(databaseError, QStringLiteral("Settings database error: an unknown failure"));
 }
 
 }  // namespace

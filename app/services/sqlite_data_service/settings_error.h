@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <exception>
 #include <stdexcept>
 
 namespace quib {
@@ -11,5 +12,21 @@ public:
     explicit SettingsError(const QString& text) : std::runtime_error(text.toStdString()) {}
     QString text() const { return QString::fromStdString(what()); }
 };
+
+// The text of the exception being handled, for a request's caller: a SettingsError's own
+// text, another exception's through `describe`, and `unknown` for anything else. Call it
+// only inside a catch block, so that every failure reaches its caller as a readable error.
+template <typename Describe>
+QString handledFailureText(Describe describe, const QString& unknown) {
+    try {
+        throw;
+    } catch (const SettingsError& error) {
+        return error.text();
+    } catch (const std::exception& error) {
+        return describe(error);
+    } catch (...) {
+        return unknown;
+    }
+}
 
 }  // namespace quib
