@@ -3,6 +3,8 @@
 // history answers at once (an in-memory history), so the figures are the screen's own
 // work: building the view and its rows, the chart's reduction and the paint. Each
 // figure is the time until the whole window has been drawn into a picture.
+// With --store DIR the history is quib.db in DIR (made by history_figures), read on the
+// store's worker as in the app: the figure then includes the read.
 // With --screenshots DIR it saves the screen's states as PNGs instead: a populated
 // history with its chart, filtered, a result's details, both confirmations, polling,
 // an empty test and the smallest window.
@@ -18,6 +20,7 @@
 
 #include "app/pages/history/history_page.h"
 #include "app/pages/history/history_view.h"
+#include "app/services/sqlite_data_service/base.h"
 #include "app/ui/checkable.h"
 #include "app/ui/theme.h"
 #include "tests/support/fake_app_services.h"
@@ -95,8 +98,10 @@ std::vector<HistoryRecord> pollingResults(int count, unsigned seed) {
 // A window with a navigator over the fakes, as the app has it.
 class Harness : public quib::testing::FakeAppServices {
 public:
-    explicit Harness(QSize size) : m_services(appServices()) {
+    // The in-memory history, or the one in quib.db when a store is given.
+    explicit Harness(QSize size, quib::ResultHistory* store = nullptr) : m_services(appServices()) {
         history.setImmediate(true);
+        if (store) m_services.history = store;
         auto* layout = new QVBoxLayout(&window);
         layout->setContentsMargins(0, 0, 0, 0);
         navigator = new zembrix::Navigator(&window);
@@ -109,8 +114,10 @@ public:
         QApplication::processEvents();
     }
 
+    // Opens the screen and waits for its history (at once for the in-memory one).
     HistoryPage* open() {
         navigator->push(kRoute);
+        while (page()->state().loading()) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
         return page();
     }
     void close() {
@@ -148,6 +155,29 @@ Spread spreadOf(std::vector<double> millis) {
 }
 
 double millisSince(const QElapsedTimer& timer) { return static_cast<double>(timer.nsecsElapsed()) / 1e6; }
+
+// The latency results in quib.db, opened (and read) as the screen opens.
+void measureStore(const QString& directory) {
+    constexpr int kRepeats = 15;
+    quib::SQLiteDataProvider store({[directory] { return directory; }, {}});
+    Harness harness({1280, 800}, &store);
+    std::vector<double> opening;
+    std::size_t count = 0;
+    for (int repeat = 0; repeat < kRepeats; ++repeat) {
+        QElapsedTimer timer;
+        timer.start();
+        HistoryPage* page = harness.open();
+        harness.draw();
+        opening.push_back(millisSince(timer));
+        count = page->state().allResults().size();
+        harness.close();
+    }
+    const Spread spread = spreadOf(opening);
+    std::printf("history screen over the %zu latency results in %s (1280 x 800, whole window drawn):\n", count,
+                qPrintable(QDir::toNativeSeparators(directory)));
+    std::printf("  open, read from quib.db, to chart drawn: median %.1f ms, min %.1f ms, max %.1f ms over %d runs\n",
+                spread.median, spread.min, spread.max, kRepeats);
+}
 
 void measure() {
     constexpr int kResults = 10'000;
@@ -245,12 +275,18 @@ int main(int argc, char** argv) {
     quib::theme::apply(application);
 
     QString folder;
-    for (int i = 1; i + 1 < argc; ++i)
+    QString store;
+    for (int i = 1; i + 1 < argc; ++i) {
         if (QString::fromLocal8Bit(argv[i]) == QStringLiteral("--screenshots"))
             folder = QString::fromLocal8Bit(argv[i + 1]);
-    if (folder.isEmpty())
-        measure();
-    else
+        if (QString::fromLocal8Bit(argv[i]) == QStringLiteral("--store")) store = QString::fromLocal8Bit(argv[i + 1]);
+    }
+    if (!folder.isEmpty()) {
         screenshots(folder);
+    } else if (!store.isEmpty()) {
+        measureStore(store);
+    } else {
+        measure();
+    }
     return 0;
 }
