@@ -14,6 +14,7 @@
 
 #include "app/pages/polling/results_view.h"
 #include "app/services/raw_mouse/raw_source.h"
+#include "app/ui/past_comparison.h"
 #include "app/ui/theme.h"
 
 namespace {
@@ -49,8 +50,8 @@ Run rawRun(int rateHz, int seconds, unsigned seed) {
 }
 
 // Builds the results view and draws it once, as the screen shows it.
-QPixmap drawResults(const Run& run, QSize size) {
-    ResultsView view({run.timestamps, RawEventSource::kLabel(), {}, run.timesUs, {}, {}, {}});
+QPixmap drawResults(const Run& run, QSize size, QStringList pastLines = {}) {
+    ResultsView view({run.timestamps, RawEventSource::kLabel(), {}, run.timesUs, {}, {}, std::move(pastLines)});
     view.resize(size);
     return view.grab();
 }
@@ -84,7 +85,15 @@ int main(int argc, char** argv) {
         QDir().mkpath(screenshots);
         for (const int rate : {125, 1000, 8000}) {
             const QString path = QDir(screenshots).filePath(QStringLiteral("polling-results-%1hz.png").arg(rate));
-            const bool saved = drawResults(rawRun(rate, 5, static_cast<unsigned>(rate)), {1280, 1560}).save(path);
+            // Ten earlier runs of the same mouse, a little slower than this one.
+            quib::PastResults past;
+            past.count = 10;
+            for (int earlier = 0; earlier < 10; ++earlier) past.recent.push_back(rate * (0.97 + 0.002 * earlier));
+            past.best = past.recent.back();
+            const quib::PastComparison comparison = quib::compareWithPast(rate, past, quib::TestKind::polling);
+            const bool saved = drawResults(rawRun(rate, 5, static_cast<unsigned>(rate)), {1280, 1600},
+                                           {comparison.standing, comparison.verdict})
+                                   .save(path);
             std::printf("%s %s\n", saved ? "saved" : "could not save", qPrintable(path));
         }
     }
