@@ -13,6 +13,7 @@ namespace zembrix {
 Engine::Engine(EngineWindow& window) : m_window(window), m_windowManager(std::make_unique<QtWindowManager>(window)) {
     // Before any screen exists, so that every scroll area gets the checked interface.
     installScrollAreaAccessibility();
+    m_pressListener = listenForPresses(m_pressArrivals);
 }
 
 Engine::~Engine() = default;

@@ -6,6 +6,7 @@
 #include "zembrix/frame_timings.h"
 #include "zembrix/message_bus.h"
 #include "zembrix/platform_info.h"
+#include "zembrix/press_arrivals.h"
 #include "zembrix/qt_scheduler.h"
 #include "zembrix/stopwatch.h"
 
@@ -26,6 +27,8 @@ public:
     Engine& operator=(const Engine&) = delete;
 
     Stopwatch& stopwatch() { return m_stopwatch; }
+    // Arrival times of mouse and key presses, on the stopwatch's time base.
+    PressArrivals& pressArrivals() { return m_pressArrivals; }
     Scheduler& scheduler() { return m_scheduler; }
     FrameTimings& frameTimings() { return m_frames; }
     WindowManager& windowManager() { return *m_windowManager; }
@@ -40,6 +43,8 @@ private:
     SteadyStopwatch m_stopwatch;
     FrameTimings m_frames;
     QtScheduler m_scheduler{m_frames};
+    PressArrivals m_pressArrivals{m_stopwatch};
+    std::unique_ptr<PressListener> m_pressListener;
     std::unique_ptr<WindowManager> m_windowManager;
     MessageBus m_messageBus;
 };

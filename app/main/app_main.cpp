@@ -45,6 +45,7 @@ void main(zembrix::Engine& engine, const QStringList& /*arguments*/, const std::
 
     AppServices services;
     services.stopwatch = &engine.stopwatch();
+    services.pressArrivals = &engine.pressArrivals();
     services.scheduler = &engine.scheduler();
     services.frameTimings = &engine.frameTimings();
     services.makeRandom = [] { return std::make_unique<zembrix::SystemRandom>(); };

@@ -8,6 +8,7 @@
 #include "app/services/maker_links.h"
 #include "zembrix/frame_timings.h"
 #include "zembrix/platform_info.h"
+#include "zembrix/press_arrivals.h"
 #include "zembrix/random.h"
 #include "zembrix/scheduler.h"
 #include "zembrix/stopwatch.h"
@@ -28,6 +29,8 @@ class SettingsStore;
 // root (the app's entry point, or a test with fakes). Nothing here is owned.
 struct AppServices {
     zembrix::Stopwatch* stopwatch = nullptr;
+    // Where presses reached the process, on the stopwatch's time base; null where nothing notes them.
+    zembrix::PressArrivals* pressArrivals = nullptr;
     zembrix::Scheduler* scheduler = nullptr;
     zembrix::FrameTimings* frameTimings = nullptr;
     std::function<std::unique_ptr<zembrix::Random>()> makeRandom;

@@ -7,6 +7,7 @@
 #include "app/ui/app_footer.h"
 #include "app/ui/screen_scaffold.h"
 #include "app/ui/text.h"
+#include "zembrix/press_events.h"
 #include "zembrix/view_switcher.h"
 
 namespace quib {
@@ -22,6 +23,8 @@ TestScreen::TestScreen(zembrix::Navigator& navigator, const AppServices& service
     : Screen(navigator, parent),
       m_history(services.history),
       m_wallClockMs(services.wallClockMs),
+      m_pressArrivals(services.pressArrivals),
+      m_stopwatch(services.stopwatch),
       m_hasTopBar(!topBarTitle.isEmpty() && services.platform.isPhoneOrTablet()) {
     auto* body = new QWidget;
     auto* column = new QVBoxLayout(body);
@@ -41,6 +44,10 @@ TestScreen::TestScreen(zembrix::Navigator& navigator, const AppServices& service
 }
 
 TestScreen::~TestScreen() { dispose(); }
+
+zembrix::PressStamp TestScreen::stampPress(const zembrix::Press& press) const {
+    return zembrix::stampPress(m_pressArrivals, *m_stopwatch, press);
+}
 
 void TestScreen::setFlow(std::unique_ptr<TestFlow> flow) {
     m_flow = std::move(flow);

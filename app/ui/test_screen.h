@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app/ui/test_flow.h"
+#include "zembrix/press_arrivals.h"
 #include "zembrix/random.h"
 #include "zembrix/screen.h"
 
@@ -64,6 +65,10 @@ protected:
 
     zembrix::KeyResult onKey(const QKeyEvent& event) override;
 
+    // The time of a press the screen is handling now: where it reached the process
+    // when that was noted, else now.
+    zembrix::PressStamp stampPress(const zembrix::Press& press) const;
+
     // The top bar above the views; present on phones and tablets for a screen with a title.
     bool hasTopBar() const { return m_hasTopBar; }
     static constexpr int kTopBarHeight = 56;
@@ -75,6 +80,8 @@ private:
     // Handed to the state when it is adopted.
     ResultHistory* m_history = nullptr;
     std::function<std::int64_t()> m_wallClockMs;
+    zembrix::PressArrivals* m_pressArrivals = nullptr;
+    zembrix::Stopwatch* m_stopwatch = nullptr;
     zembrix::ViewSwitcher* m_views = nullptr;
     AppFooter* m_footer = nullptr;
     bool m_hasTopBar = false;

@@ -50,6 +50,8 @@ protected:
             SCOPED_TRACE(testing::Message() << "robot " << m.robotDelayMs << " ms, quib " << m.recordedMs << " ms");
             EXPECT_GE(m.errorMs(), kTrialMinMs);
             EXPECT_LE(m.errorMs(), kTrialMaxMs);
+            // Under X every press is seen on Qt's connection before the view gets it.
+            EXPECT_EQ(m.stamp, "arrival");
             expectedStored.push_back(static_cast<int>(std::floor(m.recordedMs + 0.5)));
             errors.push_back(m.errorMs());
         }

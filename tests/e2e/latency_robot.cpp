@@ -279,14 +279,15 @@ bool LatencyRobot::runVariant(const VariantRun& run, std::vector<TrialMeasure>& 
         if (pictures && trial == 5) screenshot(run.screenshotPrefix + "-recorded.png");
         const auto line = m_quib.waitForLine("Latency reaction: ", 2s);
         if (!line) return fail("no reaction line for trial " + std::to_string(trial));
-        static const std::regex pattern(R"(: (\d+) ms \((-?\d+) us\)$)");
+        static const std::regex pattern(R"(, (\w+) time: (\d+) ms \((-?\d+) us\)$)");
         std::smatch match;
         if (!std::regex_search(*line, match, pattern)) return fail("unreadable reaction line: " + *line);
         TrialMeasure measure;
         measure.answer = run.answer;
         measure.robotDelayMs = robotDelay;
-        measure.storedMs = std::stoi(match[1].str());
-        measure.recordedMs = static_cast<double>(std::stoll(match[2].str())) / 1000.0;
+        measure.stamp = match[1].str();
+        measure.storedMs = std::stoi(match[2].str());
+        measure.recordedMs = static_cast<double>(std::stoll(match[3].str())) / 1000.0;
         measures.push_back(measure);
     }
     return true;

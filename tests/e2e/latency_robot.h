@@ -21,6 +21,7 @@ struct TrialMeasure {
     double robotDelayMs = 0;
     double recordedMs = 0;  // unrounded, from quib's diagnostic line
     int storedMs = 0;       // what the results show
+    std::string stamp;      // where quib took the press's time: "arrival" or "handler"
     double errorMs() const { return recordedMs - robotDelayMs; }
 };
 

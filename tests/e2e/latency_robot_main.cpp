@@ -73,10 +73,10 @@ int measure(LatencyRobot& robot, int rounds, std::chrono::microseconds delay) {
         std::this_thread::sleep_for(400ms);
     }
     std::vector<double> mouseErrors, keyboardErrors;
-    std::printf("%-9s %12s %12s %10s\n", "input", "robot (ms)", "quib (ms)", "error (ms)");
+    std::printf("%-9s %12s %12s %10s  %s\n", "input", "robot (ms)", "quib (ms)", "error (ms)", "stamp");
     for (const auto& m : measures) {
-        std::printf("%-9s %12.3f %12.3f %10.3f\n", m.answer == Answer::mouse ? "mouse" : "keyboard", m.robotDelayMs,
-                    m.recordedMs, m.errorMs());
+        std::printf("%-9s %12.3f %12.3f %10.3f  %s\n", m.answer == Answer::mouse ? "mouse" : "keyboard", m.robotDelayMs,
+                    m.recordedMs, m.errorMs(), m.stamp.c_str());
         (m.answer == Answer::mouse ? mouseErrors : keyboardErrors).push_back(m.errorMs());
     }
     for (const auto& [name, errors] : {std::pair{"mouse", mouseErrors}, std::pair{"keyboard", keyboardErrors}}) {

@@ -208,6 +208,41 @@ TEST_F(LatencyStateTest, PressOneMillisecondBeforeTheStimulusIsAFalseStartRepeat
     EXPECT_TRUE(state->results().at(Variant::visualMouse).empty());
 }
 
+TEST_F(LatencyStateTest, AReactionIsTimedAtItsPressStampAndTellsWhichStampItWas) {
+    using zembrix::PressStamp;
+    using zembrix::StampSource;
+    std::vector<RecordedReaction> recorded;
+    state->setOnReactionRecorded([&](const RecordedReaction& reaction) { recorded.push_back(reaction); });
+    select({Variant::visualMouse});
+    begin();
+
+    reachStimulus();
+    clock.advanceMillis(250);
+    // The press reached the process 3.4 ms before its handler ran.
+    state->onPointerPress(PressStamp{clock.elapsedMicros() - 3'400, StampSource::arrival});
+    ASSERT_EQ(recorded.size(), 1u);
+    EXPECT_EQ(recorded[0].elapsedMicros, 246'600);
+    EXPECT_EQ(recorded[0].ms, 247);
+    EXPECT_EQ(recorded[0].stamp, StampSource::arrival);
+    clock.advanceMillis(600);
+
+    reachStimulus();
+    clock.advanceMillis(180);
+    state->onPointerPress(PressStamp{clock.elapsedMicros(), StampSource::handler});
+    ASSERT_EQ(recorded.size(), 2u);
+    EXPECT_EQ(recorded[1].elapsedMicros, 180'000);
+    EXPECT_EQ(recorded[1].stamp, StampSource::handler);
+    clock.advanceMillis(600);
+
+    // Handled after the onset, but it reached the process before the panel was on screen.
+    reachStimulus();
+    const std::int64_t onset = clock.elapsedMicros();
+    clock.advanceMillis(2);
+    state->onPointerPress(PressStamp{onset - 500, StampSource::arrival});
+    EXPECT_EQ(state->trialPhase(), TrialPhase::falseStart);
+    EXPECT_EQ(recorded.size(), 2u);
+}
+
 TEST_F(LatencyStateTest, TwoPressesInOneStimulusStoreOneReaction) {
     select({Variant::visualMouse});
     begin();

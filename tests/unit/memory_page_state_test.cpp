@@ -392,6 +392,27 @@ TEST_F(MemoryRunTest, LaterClicksAreTimedFromThePreviousClickAndScoredByDistance
     EXPECT_EQ(run->clicksPillValue(), QStringLiteral("4 / 4"));
 }
 
+TEST_F(MemoryRunTest, ClicksAreTimedAtTheirStampsAndNeverBeforeTheInputStage) {
+    using zembrix::PressStamp;
+    using zembrix::StampSource;
+    start(MemoryDifficulty::medium);
+    passRound(0.5, kExtraGrowthDraw);
+    passRound(0.5, kExtraGrowthDraw, {1, 6});
+    reachInput();
+    // It reached the process before the input stage began: timed from the stage's start.
+    const std::int64_t inputFrom = clock.elapsedMicros();
+    clock.advanceMillis(1);
+    run->onCellPressed(1, 50.0, 50.0, 100.0, 100.0, PressStamp{inputFrom - 2'000, StampSource::arrival});
+    clock.advanceMillis(300);
+    run->onCellPressed(6, 50.0, 50.0, 100.0, 100.0, PressStamp{clock.elapsedMicros() - 4'000, StampSource::arrival});
+
+    const auto& times = run->reactionTimesMs();
+    ASSERT_EQ(times.size(), 4u);
+    EXPECT_DOUBLE_EQ(times[2], 0.0);
+    EXPECT_DOUBLE_EQ(times[3], 297.0);
+    EXPECT_EQ(run->roundsPassed(), 3);
+}
+
 TEST(MemoryPrecisionScore, OneAtTheCentreZeroAtACorner) {
     struct Case {
         double x, y, width, height, score;

@@ -175,6 +175,23 @@ TEST_F(PrecisionStateTest, PressesInAPauseOrBeforeTheFirstFrameAreIgnored) {
     EXPECT_DOUBLE_EQ(run().results()[0].clickReactionMs(), 300.0);
 }
 
+TEST_F(PrecisionStateTest, APressIsTimedAtItsStampAndOneFromBeforeTheCircleWasShownIsIgnored) {
+    using zembrix::PressStamp;
+    using zembrix::StampSource;
+    state->startTest();
+    showCircle();
+    const std::int64_t shownAt = clock.elapsedMicros();
+    clock.advanceMillis(5);
+    run().onPointerDown({400, 300}, PressStamp{shownAt - 1, StampSource::arrival});
+    EXPECT_TRUE(run().results().empty());
+    EXPECT_TRUE(run().circleVisible());
+
+    clock.advanceMillis(300);
+    run().onPointerDown({400, 300}, PressStamp{clock.elapsedMicros() - 1'500, StampSource::arrival});
+    ASSERT_EQ(run().results().size(), 1u);
+    EXPECT_EQ(run().results()[0].clickMicros - run().results()[0].spawnMicros, 303'500);
+}
+
 TEST_F(PrecisionStateTest, EveryAcceptedPressEndsTheCircleAsAHitOrAMiss) {
     state->startTest();
     showCircle();

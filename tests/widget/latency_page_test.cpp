@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
 
@@ -40,6 +42,7 @@ protected:
             random->setDefaultInt(0);  // every fore-period lasts 800 ms
             return random;
         };
+        services.pressArrivals = &arrivals;
         page = openScreen<LatencyPage>(QStringLiteral("/latency"),
                                        [this](zembrix::Navigator& nav) { return new LatencyPage(nav, services); });
         ASSERT_NE(page, nullptr);
@@ -76,6 +79,7 @@ protected:
     }
 
     LatencyPage* page = nullptr;
+    zembrix::PressArrivals arrivals{clock};
 };
 
 TEST_F(LatencyPageTest, IdleViewListsTheFourVariantsWithTheDefaultTicks) {
@@ -294,6 +298,55 @@ TEST_F(LatencyPageTest, PressesAnywhereInTheRunningViewOfAMouseVariantCount) {
     EXPECT_TRUE(state().results().at(Variant::visualKeyboard).empty());
     EXPECT_TRUE(sendKey(Qt::Key_Space));
     EXPECT_EQ(state().results().at(Variant::visualKeyboard), std::vector<int>{0});
+}
+
+TEST_F(LatencyPageTest, PressesAndKeysTakeTheTimeTheyArrivedAtWhenItIsTheirs) {
+    select({Variant::visualMouse, Variant::visualKeyboard});
+    state().startSession();
+    state().continueFromInterstitial();
+    const auto windowId = static_cast<std::uint64_t>(window.effectiveWinId());
+    const auto left = static_cast<std::uint32_t>(zembrix::PressButton::left);
+    const auto pressPanel = [&](std::uint32_t eventTime) {
+        auto* panel = view<RunningView>()->panel();
+        const QPointF at = panel->rect().center();
+        QMouseEvent press(QEvent::MouseButtonPress, at, panel->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        press.setTimestamp(eventTime);
+        QCoreApplication::sendEvent(view<RunningView>(), &press);
+    };
+
+    clock.advanceMillis(800);
+    clock.drawFrame();
+    clock.advanceMillis(98);
+    arrivals.noteArrival({zembrix::PressKind::button, left, windowId, 41});
+    clock.advanceMillis(2);
+    pressPanel(41);
+    clock.advanceMillis(600 + 800);
+    clock.drawFrame();
+    clock.advanceMillis(148);
+    arrivals.noteArrival({zembrix::PressKind::button, left, windowId, 42});  // another press: not this one's
+    clock.advanceMillis(2);
+    pressPanel(43);
+    EXPECT_EQ(state().results().at(Variant::visualMouse), (std::vector<int>{98, 150}));
+
+    for (int trial = 0; trial < 3; ++trial) {
+        clock.advanceMillis(600 + 800);
+        clock.drawFrame();
+        clock.advanceMillis(150);
+        pressPanel(50 + static_cast<std::uint32_t>(trial));
+    }
+    clock.advanceMillis(600);
+    state().continueFromInterstitial();
+    clock.advanceMillis(800);
+    clock.drawFrame();
+    clock.advanceMillis(195);
+    const quint32 spaceScanCode = 65;
+    arrivals.noteArrival({zembrix::PressKind::key, spaceScanCode, windowId, 77});
+    clock.advanceMillis(5);
+    QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, spaceScanCode, 0, 0, QStringLiteral(" "));
+    space.setTimestamp(77);
+    QCoreApplication::sendEvent(page, &space);
+    EXPECT_EQ(state().results().at(Variant::visualKeyboard), std::vector<int>{195});
 }
 
 TEST_F(LatencyPageTest, KeysOfTheScreenFrame) {

@@ -1,10 +1,13 @@
 #include "app/pages/latency/latency_page.h"
 
+#include <QKeyEvent>
 #include "app/pages/latency/idle_view.h"
 #include "app/pages/latency/interstitial_view.h"
 #include "app/pages/latency/results_view.h"
 #include "app/pages/latency/running_view.h"
+
 #include "zembrix/console.h"
+#include "zembrix/press_events.h"
 #include "zembrix/view_switcher.h"
 
 namespace quib {
@@ -48,7 +51,9 @@ void LatencyPage::showRunning(const QString& key) {
     views()->show<RunningView>(
         key + QStringLiteral("/trials"),
         {state->currentVariant(), state->trialPhase(), state->trialIndex(), state->variantIndex(), count,
-         state->lastReactionMs(), [state] { state->onPointerPress(); }, m_topInset, state->audioFailure()});
+         state->lastReactionMs(),
+         [this, state](const zembrix::Press& press) { state->onPointerPress(stampPress(press)); }, m_topInset,
+         state->audioFailure()});
 }
 
 void LatencyPage::showResults(const QString& key) {
@@ -64,11 +69,23 @@ void LatencyPage::showResults(const QString& key) {
     m_resultsLogged = true;
 }
 
+zembrix::KeyResult LatencyPage::onKey(const QKeyEvent& event) {
+    if (!event.isAutoRepeat() && m_state->takesReactionKey(event.key())) {
+        m_state->handleInput(stampPress(zembrix::pressOf(event, *this)));
+        return zembrix::KeyResult::handled;
+    }
+    return TestScreen::onKey(event);
+}
+
 void LatencyPage::logReaction(const RecordedReaction& reaction) {
-    zembrix::printLine(QStringLiteral("Latency reaction: %1, trial %2/%3: %4 ms (%5 us)")
+    // Which time the input was taken at: its arrival in the process, or the handler's own.
+    const QString stamp =
+        reaction.stamp == zembrix::StampSource::arrival ? QStringLiteral("arrival") : QStringLiteral("handler");
+    zembrix::printLine(QStringLiteral("Latency reaction: %1, trial %2/%3, %4 time: %5 ms (%6 us)")
                            .arg(title(reaction.variant))
                            .arg(reaction.trial)
                            .arg(kTrialsPerVariant)
+                           .arg(stamp)
                            .arg(reaction.ms)
                            .arg(reaction.elapsedMicros));
 }

@@ -22,6 +22,8 @@ protected:
     void showSetup(const QString& key) override;
     void showRunning(const QString& key) override;
     void showResults(const QString& key) override;
+    // Reaction keys are stamped where they reached the process, like mouse presses.
+    zembrix::KeyResult onKey(const QKeyEvent& event) override;
 
 private:
     void logReaction(const latency::RecordedReaction& reaction);

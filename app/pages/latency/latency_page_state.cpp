@@ -133,23 +133,27 @@ void LatencyPageState::presentStimulus() {
     changed();
 }
 
-void LatencyPageState::handleInput() {
+void LatencyPageState::handleInput(std::optional<zembrix::PressStamp> stamp) {
     if (!inTrials() || m_inputLocked) return;
+    const std::int64_t pressedAt = stamp ? stamp->micros - m_stopwatchOrigin : nowMicros();
+    const zembrix::StampSource source = stamp ? stamp->source : zembrix::StampSource::handler;
     switch (m_trialPhase) {
         case TrialPhase::waiting:
             falseStart();
             return;
         case TrialPhase::stimulus:
-            // Before the green panel has reached the screen nothing could be seen yet.
-            if (m_onsetPending) {
+            // Before the green panel has reached the screen nothing could be seen yet,
+            // and a press that arrived before the onset came before the stimulus.
+            if (m_onsetPending || pressedAt < m_stimulusAtMicros) {
                 falseStart();
             } else if (isAudio(currentVariant()) && !m_beepConfirmed) {
                 // Kept until the engine confirms that the beep plays.
-                m_heldReactionMicros = nowMicros() - m_stimulusAtMicros;
+                m_heldReactionMicros = pressedAt - m_stimulusAtMicros;
+                m_heldReactionStamp = source;
                 m_inputLocked = true;
                 changed();
             } else {
-                record(nowMicros() - m_stimulusAtMicros);
+                record(pressedAt - m_stimulusAtMicros, source);
             }
             return;
         case TrialPhase::falseStart:
@@ -158,8 +162,12 @@ void LatencyPageState::handleInput() {
     }
 }
 
-void LatencyPageState::onPointerPress() {
-    if (inTrials() && usesMouse(currentVariant())) handleInput();
+void LatencyPageState::onPointerPress(std::optional<zembrix::PressStamp> stamp) {
+    if (inTrials() && usesMouse(currentVariant())) handleInput(stamp);
+}
+
+bool LatencyPageState::takesReactionKey(int key) const {
+    return inTrials() && !usesMouse(currentVariant()) && isReactionKey(key);
 }
 
 void LatencyPageState::falseStart() {
@@ -172,7 +180,7 @@ void LatencyPageState::falseStart() {
     changed();
 }
 
-void LatencyPageState::record(std::int64_t elapsed) {
+void LatencyPageState::record(std::int64_t elapsed, zembrix::StampSource stamp) {
     m_inputLocked = true;
     // Nearest whole millisecond, an exact half rounding up.
     const int reaction = static_cast<int>(zembrix::roundHalfAwayFromZero(static_cast<double>(elapsed) / 1000.0));
@@ -182,7 +190,7 @@ void LatencyPageState::record(std::int64_t elapsed) {
     m_trialPhase = TrialPhase::recorded;
     m_trialIndex += 1;
     m_followUpTimer = m_scheduler.singleShot(std::chrono::milliseconds(kFollowUpMs), [this] { afterRecorded(); });
-    if (m_onReactionRecorded) m_onReactionRecorded({variant, m_trialIndex, elapsed, reaction});
+    if (m_onReactionRecorded) m_onReactionRecorded({variant, m_trialIndex, elapsed, reaction, stamp});
     changed();
 }
 
@@ -260,7 +268,7 @@ std::vector<HistoryRecord> LatencyPageState::historyRecords() const {
 }
 
 bool LatencyPageState::onOtherKey(int key) {
-    if (!inTrials() || usesMouse(currentVariant()) || !isReactionKey(key)) return false;
+    if (!takesReactionKey(key)) return false;
     handleInput();
     return true;
 }
@@ -368,7 +376,7 @@ void LatencyPageState::beepAnswered(std::uint64_t serial, const zembrix::PlayRes
     if (m_heldReactionMicros && m_trialPhase == TrialPhase::stimulus) {
         const std::int64_t elapsed = *m_heldReactionMicros;
         m_heldReactionMicros.reset();
-        record(elapsed);
+        record(elapsed, m_heldReactionStamp);
     }
 }
 

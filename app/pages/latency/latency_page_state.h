@@ -13,6 +13,7 @@
 #include "app/pages/latency/variant.h"
 #include "app/ui/test_flow.h"
 #include "zembrix/audio_engine.h"
+#include "zembrix/press_arrivals.h"
 #include "zembrix/random.h"
 #include "zembrix/scheduler.h"
 #include "zembrix/stopwatch.h"
@@ -45,9 +46,10 @@ inline constexpr double kBufferCompensationMs = 256.0 * 1000.0 / 48000.0;
 // One stored reaction, as handed to whoever logs it.
 struct RecordedReaction {
     Variant variant = Variant::visualMouse;
-    int trial = 0;                   // 1 to 5
-    std::int64_t elapsedMicros = 0;  // onset to input, unrounded
-    int ms = 0;                      // what is stored
+    int trial = 0;                                               // 1 to 5
+    std::int64_t elapsedMicros = 0;                              // onset to input, unrounded
+    int ms = 0;                                                  // what is stored
+    zembrix::StampSource stamp = zembrix::StampSource::handler;  // where the input's time came from
 };
 
 // The latency test's session: phases, trials, fore-periods, false starts, stored
@@ -87,10 +89,13 @@ public:
     // START: the session from its first variant.
     void startTest() override { startSession(); }
     void continueFromInterstitial();
-    // One reaction input (a press of the mouse or of a reaction key).
-    void handleInput();
+    // One reaction input (a press of the mouse or of a reaction key), at the
+    // stamp's stopwatch time, or now without one.
+    void handleInput(std::optional<zembrix::PressStamp> stamp = std::nullopt);
     // A pointer press anywhere in the running view: an input only while the variant uses the mouse.
-    void onPointerPress();
+    void onPointerPress(std::optional<zembrix::PressStamp> stamp = std::nullopt);
+    // Whether a press of this key now is a reaction input.
+    bool takesReactionKey(int key) const;
     void restartCurrentVariant();
     void restartFromBeginning();
     void cancelSession();
@@ -133,7 +138,7 @@ private:
     void beginTrial();
     void presentStimulus();
     void falseStart();
-    void record(std::int64_t elapsedMicros);
+    void record(std::int64_t elapsedMicros, zembrix::StampSource stamp);
     void afterRecorded();
     void cancelTimers();
     void clearTrial();
@@ -179,6 +184,7 @@ private:
     std::uint64_t m_beepSerial = 0;                    // the current trial's beep; older answers are ignored
     bool m_beepConfirmed = false;                      // the engine took the current beep
     std::optional<std::int64_t> m_heldReactionMicros;  // answered before the confirmation
+    zembrix::StampSource m_heldReactionStamp = zembrix::StampSource::handler;
     std::optional<QString> m_audioFailure;
     struct PendingStop {
         zembrix::AudioVoiceHandle voice = 0;

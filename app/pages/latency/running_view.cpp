@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -10,6 +11,7 @@
 #include "app/ui/cards.h"
 #include "app/ui/material_icon.h"
 #include "app/ui/text.h"
+#include "zembrix/press_events.h"
 
 namespace quib::latency {
 namespace {
@@ -147,7 +149,7 @@ bool RunningView::event(QEvent* event) {
     if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
         if (usesMouse(m_props.variant) && m_props.onInput) {
             const auto onInput = m_props.onInput;
-            onInput();
+            onInput(zembrix::pressOf(*static_cast<QMouseEvent*>(event), *this));
         }
         event->accept();
         return true;

@@ -7,6 +7,7 @@
 
 #include "app/pages/latency/latency_page_state.h"
 #include "app/pages/latency/variant.h"
+#include "zembrix/press_arrivals.h"
 
 class QLabel;
 
@@ -21,7 +22,8 @@ struct RunningViewProps {
     int variantIndex = 0;
     int variantCount = 1;
     int lastReactionMs = 0;
-    std::function<void()> onInput;
+    // A press of a mouse button in the view, as the engine describes it.
+    std::function<void(const zembrix::Press&)> onInput;
     int topInset = 0;
     // Why the audio trial under way halted without sound; shown above the panel.
     std::optional<QString> audioFailure;

@@ -11,6 +11,7 @@
 
 #include "app/pages/memory/memory_looks.h"
 #include "app/ui/theme.h"
+#include "zembrix/press_events.h"
 
 namespace quib::memory {
 namespace {
@@ -203,7 +204,8 @@ void MemoryGrid::mousePressEvent(QMouseEvent* event) {
     event->accept();
     const QRectF rect = cellRect(cell);
     if (auto onPressed = m_onPressed)
-        onPressed(cell, point.x() - rect.left(), point.y() - rect.top(), rect.width(), rect.height());
+        onPressed(cell, point.x() - rect.left(), point.y() - rect.top(), rect.width(), rect.height(),
+                  zembrix::pressOf(*event, *this));
 }
 
 void MemoryGrid::paintGlow(QPainter& painter, const QRectF& cell, const QColor& color) const {

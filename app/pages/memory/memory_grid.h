@@ -27,7 +27,8 @@ public:
     static constexpr int kGlowMargin = 20;  // room around the grid for the glow
     static constexpr int kColorAnimationMs = 120;
 
-    using PressCallback = std::function<void(int cell, double x, double y, double width, double height)>;
+    using PressCallback =
+        std::function<void(int cell, double x, double y, double width, double height, const zembrix::Press& press)>;
 
     explicit MemoryGrid(QWidget* parent = nullptr);
 

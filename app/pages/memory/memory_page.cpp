@@ -37,15 +37,16 @@ void MemoryPage::showRunning(const QString& key) {
     // The view's callbacks reach the run of its own key: a view still fading out reaches nothing.
     const std::int64_t counter = state->runCounter();
     const auto current = [state, counter] { return state->runCounter() == counter ? state->run() : nullptr; };
-    views()->show<memory::RunningView>(key, memory::runningViewProps(
-                                                *run,
-                                                [current](int cell, double x, double y, double width, double height) {
-                                                    if (auto* now = current())
-                                                        now->onCellPressed(cell, x, y, width, height);
-                                                },
-                                                [current] {
-                                                    if (auto* now = current()) now->finishNow();
-                                                }));
+    views()->show<memory::RunningView>(
+        key,
+        memory::runningViewProps(
+            *run,
+            [this, current](int cell, double x, double y, double width, double height, const zembrix::Press& press) {
+                if (auto* now = current()) now->onCellPressed(cell, x, y, width, height, stampPress(press));
+            },
+            [current] {
+                if (auto* now = current()) now->finishNow();
+            }));
 }
 
 void MemoryPage::showResults(const QString& key) {

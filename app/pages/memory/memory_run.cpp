@@ -154,11 +154,14 @@ double MemoryRun::precisionScore(double x, double y, double width, double height
     return std::clamp(1.0 - distance / halfDiagonal, 0.0, 1.0);
 }
 
-void MemoryRun::onCellPressed(int cell, double x, double y, double width, double height) {
+void MemoryRun::onCellPressed(int cell, double x, double y, double width, double height,
+                              std::optional<zembrix::PressStamp> stamp) {
     if (m_disposed || m_finished || !m_acceptingInput) return;
 
     const int expected = m_sequence[static_cast<std::size_t>(m_inputIndex)];
-    const std::int64_t now = runClockMicros();
+    // A press that arrived while the last mark was being made is timed from the mark.
+    const std::int64_t now =
+        stamp ? std::max(stamp->micros - m_runClockStartMicros, m_lastMarkMicros) : runClockMicros();
     const double score = precisionScore(x, y, width, height);
 
     m_totalClicks += 1;

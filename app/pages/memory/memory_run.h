@@ -12,6 +12,7 @@
 #include "app/pages/memory/length_progression.h"
 #include "app/pages/memory/memory_difficulty.h"
 #include "app/pages/memory/memory_summary.h"
+#include "zembrix/press_arrivals.h"
 #include "zembrix/random.h"
 #include "zembrix/scheduler.h"
 #include "zembrix/stopwatch.h"
@@ -66,8 +67,10 @@ public:
     bool isStarted() const { return m_started; }
 
     // A pointer-down on a cell: x, y from the cell's top-left corner, width and height
-    // the cell's size, all in logical pixels. Ignored unless acceptingInput().
-    void onCellPressed(int cell, double x, double y, double width, double height);
+    // the cell's size, all in logical pixels, at the stamp's stopwatch time (now without
+    // one). Ignored unless acceptingInput().
+    void onCellPressed(int cell, double x, double y, double width, double height,
+                       std::optional<zembrix::PressStamp> stamp = std::nullopt);
     // Told once per lit cell, after the frame that first shows it.
     void setOnCellShown(std::function<void(const CellOnset&)> onCellShown) { m_onCellShown = std::move(onCellShown); }
 

@@ -98,9 +98,10 @@ RunningView::RunningView(Props props, QWidget* parent) : QWidget(parent) {
     fillWithVerticalScrollArea(*this, content);
 
     // Through copies: a press or FINISH re-renders this view, which replaces its props.
-    m_grid->setOnPressed([this](int cell, double x, double y, double width, double height) {
-        if (auto onCellPressed = m_props.onCellPressed) onCellPressed(cell, x, y, width, height);
-    });
+    m_grid->setOnPressed(
+        [this](int cell, double x, double y, double width, double height, const zembrix::Press& press) {
+            if (auto onCellPressed = m_props.onCellPressed) onCellPressed(cell, x, y, width, height, press);
+        });
     connect(m_finish, &QPushButton::clicked, this, [this] {
         if (auto onFinish = m_props.onFinish) onFinish();
     });

@@ -22,11 +22,11 @@ PrecisionPage::PrecisionPage(zembrix::Navigator& navigator, const AppServices& s
     render();
 }
 
-void PrecisionPage::onPress(std::int64_t runCounter, QPointF position) {
+void PrecisionPage::onPress(std::int64_t runCounter, QPointF position, const zembrix::Press& press) {
     precision::PrecisionRun* run = m_state->run();
     if (!run || m_state->runCounter() != runCounter) return;
     const std::size_t before = run->results().size();
-    run->onPointerDown(position);
+    run->onPointerDown(position, stampPress(press));
     if (run->results().size() == before) return;
     const precision::PrecisionResult& result = run->results().back();
     const auto clickMicros = result.clickMicros - result.spawnMicros;
@@ -56,7 +56,7 @@ void PrecisionPage::showRunning(const QString& key) {
                   if (state->runCounter() != counter) return;
                   if (auto* current = state->run()) current->onPointerMove();
               },
-              [this, counter](QPointF position) { onPress(counter, position); },
+              [this, counter](QPointF position, const zembrix::Press& press) { onPress(counter, position, press); },
               [state](QSizeF size) { state->setAreaSize(size); }});
 }
 

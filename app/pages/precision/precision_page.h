@@ -30,7 +30,7 @@ protected:
 
 private:
     // A press on the surface of the run with this counter; a view still fading out reaches nothing.
-    void onPress(std::int64_t runCounter, QPointF position);
+    void onPress(std::int64_t runCounter, QPointF position, const zembrix::Press& press);
 
     precision::PrecisionPageState* m_state = nullptr;
 };

@@ -74,13 +74,15 @@ void PrecisionRun::recordFirstMove() {
     if (m_circleVisible && m_spawnMicros != 0 && m_firstMoveMicros == 0) m_firstMoveMicros = elapsedMicros();
 }
 
-void PrecisionRun::onPointerDown(QPointF position) {
+void PrecisionRun::onPointerDown(QPointF position, std::optional<zembrix::PressStamp> stamp) {
     // Nothing to press during a pause, nor before the circle has reached the screen.
     if (m_disposed || !m_circleVisible || m_spawnMicros == 0) return;
+    const std::int64_t clickMicros = stamp ? stamp->micros - m_startMicros : elapsedMicros();
+    if (clickMicros < m_spawnMicros) return;
     PrecisionResult result;
     result.spawnMicros = m_spawnMicros;
     result.firstMoveMicros = m_firstMoveMicros;
-    result.clickMicros = elapsedMicros();
+    result.clickMicros = clickMicros;
     result.center = m_circleCenter;
     result.radius = m_circleRadius;
     result.clickPosition = position;

@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "app/pages/precision/precision_result.h"
+#include "zembrix/press_arrivals.h"
 #include "zembrix/random.h"
 #include "zembrix/scheduler.h"
 #include "zembrix/stopwatch.h"
@@ -51,8 +53,9 @@ public:
     void setAreaSize(QSizeF size);
     // Any pointer movement over the view, with or without a button held; only its moment matters.
     void onPointerMove();
-    // Any press in the view, with any button.
-    void onPointerDown(QPointF position);
+    // Any press in the view, with any button, at the stamp's stopwatch time (now without one).
+    // A press from before the circle reached the screen is not one on it.
+    void onPointerDown(QPointF position, std::optional<zembrix::PressStamp> stamp = std::nullopt);
     // Cancels both timers; nothing is reported afterwards. Idempotent.
     void dispose();
 

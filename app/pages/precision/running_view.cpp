@@ -5,6 +5,7 @@
 #include <QResizeEvent>
 
 #include "app/ui/theme.h"
+#include "zembrix/press_events.h"
 
 namespace quib::precision {
 
@@ -37,7 +38,10 @@ bool RunningView::event(QEvent* event) {
         // A quick second press arrives as a double click; it is a press like any other.
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
-            if (auto onPointerDown = m_props.onPointerDown) onPointerDown(static_cast<QMouseEvent*>(event)->position());
+            if (auto onPointerDown = m_props.onPointerDown) {
+                const auto& press = *static_cast<QMouseEvent*>(event);
+                onPointerDown(press.position(), zembrix::pressOf(press, *this));
+            }
             event->accept();
             return true;
         default:

@@ -5,6 +5,8 @@
 #include <QWidget>
 #include <functional>
 
+#include "zembrix/press_arrivals.h"
+
 namespace quib::precision {
 
 struct RunningViewProps {
@@ -14,7 +16,7 @@ struct RunningViewProps {
     // Every pointer movement over the view, with or without a button held.
     std::function<void()> onPointerMove;
     // Every press of any button, at its position in the view.
-    std::function<void(QPointF)> onPointerDown;
+    std::function<void(QPointF, const zembrix::Press&)> onPointerDown;
     // The view's size, whenever it changes: the area targets are placed in.
     std::function<void(QSizeF)> onAreaSize;
 };
