@@ -12,6 +12,7 @@
 
 #include "runner/raw_mouse_capture.h"
 #include "runner/raw_mouse_unix.h"
+#include "runner/window_motion_pause_x11.h"
 #include "zembrix/console.h"
 
 // Xlib's macros (None, Bool, Status, ...) clash with Qt: include it last.
@@ -106,6 +107,7 @@ public:
         // Never mapped: it only owns the selection that marks a capture as alive.
         m_selectionOwner = XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 0, 0, 1, 1, 0, 0, 0);
 
+        m_motionPause = WindowMotionPause::forQtConnection();
         m_notifier = std::make_unique<QSocketNotifier>(ConnectionNumber(m_display), QSocketNotifier::Read);
         QObject::connect(m_notifier.get(), &QSocketNotifier::activated, m_notifier.get(), [this] {
             drain();
@@ -124,6 +126,7 @@ public:
     }
 
     ~X11RawMouseOs() override {
+        m_motionPause.reset();
         m_timer.stop();
         m_notifier.reset();
         if (m_display && !m_connectionLost) XCloseDisplay(m_display);
@@ -136,18 +139,24 @@ public:
     RawInputSupport support() const override { return m_support; }
 
     // Raw motion takes nothing from the pointer, so a watch selects it the same way.
-    bool registerRawInput(RawInputUse) override {
+    bool registerRawInput(RawInputUse use) override {
         if (!usable()) return false;
-        if (m_selected) return true;
-        // Master devices only: selecting all devices would bring every report
-        // twice, once from the physical device and once from its master.
-        if (!selectRawMotion(true)) return false;
-        m_selected = true;
-        scheduleDrain();
+        if (!m_selected) {
+            // Master devices only: selecting all devices would bring every report
+            // twice, once from the physical device and once from its master.
+            if (!selectRawMotion(true)) return false;
+            m_selected = true;
+            scheduleDrain();
+        }
+        // While reports are counted, quib's own windows need no pointer motion:
+        // at a fast mouse's rate it would cost the UI thread far more than the count.
+        if (m_motionPause && use == RawInputUse::capture) m_motionPause->pause();
+        if (m_motionPause && use == RawInputUse::watch) m_motionPause->resume();
         return true;
     }
 
     void unregisterRawInput() override {
+        if (m_motionPause) m_motionPause->resume();
         if (!usable()) return;
         selectRawMotion(false);
         // Reports that arrived before the selection ended still count.
@@ -433,6 +442,8 @@ private:
     Window m_selectionOwner = None;
     int m_xiOpcode = -1;
     bool m_selected = false;  // raw motion is selected: its events are counted
+    // Null when Qt itself does not run on X11.
+    std::unique_ptr<WindowMotionPause> m_motionPause;
     std::unique_ptr<QSocketNotifier> m_notifier;
     QTimer m_timer;
 };

@@ -3,7 +3,8 @@
 # runs with XTest motion at 8000 Hz for 9 s of each, in Raw and in Framework mode. Prints,
 # per run, the CPU while capturing and from START to the results shown, then the median
 # share of one core per mode. QUIB=path measures another build's quib, to compare two
-# builds; MODES=Raw measures one mode only.
+# builds; MODES=Raw measures one mode only. The pointer sits over quib's window, as a
+# user's would. Ends with a "row: " line: the Raw mode's median and the load average.
 # Usage: scripts/measure_polling_cpu.sh [RUNS]   (default 3)
 set -euo pipefail
 cd "$(dirname "$0")/.."

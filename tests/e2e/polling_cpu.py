@@ -12,11 +12,13 @@ Two figures per run, from quib's utime + stime in /proc/PID/stat:
 Usage (under scripts/with_test_services.sh):
   polling_cpu.py --quib build/release/runner/quib --inject build/release/tests/e2e/xtest_motion [--runs 3]
                  [--modes Raw,Framework]
-scripts/measure_polling_cpu.sh runs it with the release build.
+scripts/measure_polling_cpu.sh runs it with the release build. Ends with a "row: " line for
+the Raw mode's median.
 Exits 77 (skipped) without a display.
 """
 
 import argparse
+import os
 import statistics
 import subprocess
 import sys
@@ -32,6 +34,10 @@ INJECT_MS = 9000
 
 
 def one_run(quib, inject, mode):
+    # Over the window, as a user's mouse would be: the toolkit's own pointer handling
+    # is part of the cost (and the only source of events in Framework mode).
+    x, y = quib.centre()
+    subprocess.run(["xdotool", "mousemove", str(x), str(y)], check=True)
     cpu_start = quib.cpu_seconds()
     start_run(quib, RUN_SECONDS, mode)
     cpu_before = quib.cpu_seconds()
@@ -75,6 +81,12 @@ def main():
             quib.stop()
     for mode, values in shares.items():
         print(f"{mode}: median during capture at {RATE} Hz: {statistics.median(values):.1f}% of one core")
+    # The machine's load matters when two builds are compared one after the other.
+    load = os.getloadavg()[0]
+    if "Raw" in shares:
+        values = shares["Raw"]
+        print(f"row: quib's CPU while counting {RATE} Hz in Raw mode: median {statistics.median(values):.1f}% "
+              f"of one core ({len(values)} runs, load average {load:.2f})")
     return 0
 
 

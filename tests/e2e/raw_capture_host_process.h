@@ -65,6 +65,12 @@ public:
         return waitFor([&](const std::string& line) { return line.rfind("counts", 0) == 0 && ++seen == n; }, timeoutMs);
     }
 
+    // One command on the process's standard input.
+    void write(const char* command) {
+        m_process.write(command);
+        m_process.waitForBytesWritten(1'000);
+    }
+
     void signal(int number) { ::kill(static_cast<pid_t>(m_process.processId()), number); }
 
     // Waits for the end and reads the rest of the output.

@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <QProcess>
+#include <algorithm>
 #include <csignal>
+#include <cstdio>
+#include <utility>
 
 #include "tests/e2e/quib_process.h"
 #include "tests/e2e/raw_capture_host_process.h"
@@ -78,6 +81,48 @@ TEST_F(RawCaptureUnderX, RestoresPointerAccelerationHoweverTheCaptureEnds) {
         EXPECT_EQ(host.process().exitCode(), 0);
         EXPECT_EQ(x.pointerControl(), users) << toString(x.pointerControl());
     }
+}
+
+// While a capture counts, the window over which the mouse moves gets no pointer
+// motion from the toolkit, but still its presses; once the capture stops, motion
+// comes back, and a new capture takes it away again.
+TEST_F(RawCaptureUnderX, WindowGetsNoPointerMotionWhileACaptureCounts) {
+    RawCaptureHostProcess host({QStringLiteral("--show")});
+    ASSERT_TRUE(host.waitForLine("shown")) << host.errorOutput().toStdString();
+    ASSERT_TRUE(host.waitFor([&](const std::string&) {
+        return std::find(host.lines().begin(), host.lines().end(), "capturing") != host.lines().end();
+    }));
+    x.moveTo(200, 150);
+
+    // The window's totals as the host prints them: "pointer moves <n> presses <n>".
+    auto totals = [&] {
+        std::pair<int, int> counted{-1, -1};
+        host.write("pointer\n");
+        host.waitFor([&](const std::string& line) {
+            return std::sscanf(line.c_str(), "pointer moves %d presses %d", &counted.first, &counted.second) == 2;
+        });
+        return counted;
+    };
+    // The moves the window got for 400 injected ones, read once the click that
+    // follows them has arrived: X delivers events in order.
+    auto movesGot = [&] {
+        const auto before = totals();
+        x.moveAtRate(400, 2000);
+        x.click();
+        auto after = totals();
+        for (int asked = 0; asked < 100 && after.second == before.second; ++asked) after = totals();
+        EXPECT_EQ(after.second, before.second + 1) << "the press did not arrive";
+        return after.first - before.first;
+    };
+
+    // A press where the toolkit last saw the pointer elsewhere brings one move of its own.
+    EXPECT_LE(movesGot(), 1);
+    host.write("stop\n");
+    ASSERT_TRUE(host.waitForLine("stopped"));
+    EXPECT_GT(movesGot(), 20);
+    host.write("start\n");
+    ASSERT_TRUE(host.waitForLine("capturing"));
+    EXPECT_LE(movesGot(), 1);
 }
 
 TEST(RawCaptureWithoutX, ReportsUnsupportedWithAReason) {

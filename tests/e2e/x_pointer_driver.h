@@ -54,6 +54,13 @@ public:
         XSync(m_display, False);
     }
 
+    // A press and release of the left button where the pointer is.
+    void click() {
+        XTestFakeButtonEvent(m_display, 1, True, 0);
+        XTestFakeButtonEvent(m_display, 1, False, 0);
+        XSync(m_display, False);
+    }
+
     // One report: a step of one pixel, back and forth so the pointer stays put.
     void move() {
         XTestFakeRelativeMotionEvent(m_display, m_step, 0, 0);

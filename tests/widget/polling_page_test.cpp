@@ -332,6 +332,42 @@ TEST_F(PollingPageTest, RawRunUsesTheRunnersCountsAndSaysSo) {
     EXPECT_LT(top(results->intervalChart()), top(results->exportButton()));
 }
 
+// The live figures change on screen at every tick; assistive technology reads them
+// as they were at every fifth tick only: the labels' own names change that seldom,
+// and a label with a name of its own announces no change of its text.
+TEST_F(PollingPageTest, AssistiveTechnologyReadsTheLiveFiguresTwiceASecond) {
+    open();
+    click(view<SetupView>()->startButton());
+    auto* running = view<RunningView>();
+    const auto told = [](QLabel* label) {
+        return QAccessible::queryAccessibleInterface(label)->text(QAccessible::Name);
+    };
+    QStringList shownRates;
+    QStringList toldRates;
+    QStringList shownSamples;
+    QStringList toldSamples;
+    // A rate that rises all the time: every tick shows new figures.
+    for (int batch = 1; batch <= 20; ++batch) {
+        clock.advanceMillis(50);
+        platform.sendCounts({batch, batch, batch, batch, batch});
+        testing::deliverMessages();
+        if (batch % 2 == 0) {
+            shownRates << running->liveRate()->text();
+            toldRates << told(running->liveRate());
+            shownSamples << running->samples()->text();
+            toldSamples << told(running->samples());
+        }
+    }
+    ASSERT_EQ(shownRates.size(), 10);
+    EXPECT_EQ(QSet<QString>(shownRates.begin(), shownRates.end()).size(), 10) << shownRates.join(u',').toStdString();
+    // At the first tick and the sixth what the screen showed then, and in between nothing new.
+    for (int tick = 0; tick < 10; ++tick) {
+        const int toldAt = tick < 5 ? 0 : 5;
+        EXPECT_EQ(toldRates[tick], shownRates[toldAt]) << tick;
+        EXPECT_EQ(toldSamples[tick], shownSamples[toldAt]) << tick;
+    }
+}
+
 // A runner that times every report (Wayland): the setup says what raw input sees and why
 // no device can be chosen, and the results rest on the reports' own times.
 TEST_F(PollingPageTest, RawRunOnTheReportsOwnTimesSaysSo) {

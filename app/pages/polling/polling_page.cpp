@@ -36,11 +36,12 @@ void PollingPage::showRunning(const QString& key) {
     if (!run) return;
     // Pointer moves over a view still fading out reach no run.
     const std::int64_t counter = state->runCounter();
-    views()->show<polling::RunningView>(key, {state->sourceLabel(), run->secondsLeft(), run->liveHz(),
-                                              run->timestamps().size(), run->isMoving(), [state, counter] {
-                                                  if (state->runCounter() != counter) return;
-                                                  if (auto* current = state->run()) current->onHover();
-                                              }});
+    views()->show<polling::RunningView>(
+        key, {state->sourceLabel(), run->secondsLeft(), run->liveHz(), run->timestamps().size(), run->announcedHz(),
+              run->announcedSamples(), run->isMoving(), [state, counter] {
+                  if (state->runCounter() != counter) return;
+                  if (auto* current = state->run()) current->onHover();
+              }});
 }
 
 void PollingPage::showResults(const QString& key) {

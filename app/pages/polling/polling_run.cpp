@@ -66,6 +66,10 @@ void PollingRun::tick() {
     const std::int64_t left = static_cast<std::int64_t>(m_config.durationSeconds) * 1000 - now;
     if (left > 0) {
         m_liveHz = liveRate(m_timestamps, now);
+        if (m_ticks++ % kTicksPerAnnouncement == 0) {
+            m_announcedHz = m_liveHz;
+            m_announcedSamples = m_timestamps.size();
+        }
         m_remainingMs = left;
         m_isMoving = (now - m_lastEventMs) < kMovingWithinMs;
         if (m_onChanged) m_onChanged();

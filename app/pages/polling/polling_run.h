@@ -48,6 +48,9 @@ public:
     static constexpr std::chrono::milliseconds kTickInterval{100};
     static constexpr std::int64_t kLiveWindowMs = 500;
     static constexpr std::int64_t kMovingWithinMs = 300;
+    // Assistive technology is told the live figures on every fifth tick only: a
+    // screen reader cannot follow ten a second, and each one is a message on the bus.
+    static constexpr int kTicksPerAnnouncement = 5;
 
     // onChanged runs after every tick that updates the readout.
     PollingRun(PollingRunConfig config, const zembrix::Stopwatch& clock, zembrix::Scheduler& scheduler,
@@ -69,6 +72,9 @@ public:
     // The countdown: remaining seconds rounded up (4901 ms -> 5).
     std::int64_t secondsLeft() const;
     double liveHz() const { return m_liveHz; }
+    // The live rate and sample count as assistive technology was last told them.
+    double announcedHz() const { return m_announcedHz; }
+    std::size_t announcedSamples() const { return m_announcedSamples; }
     bool isMoving() const { return m_isMoving; }
     bool sourceStarted() const { return m_sourceStarted; }
     const PollingEventSource* source() const { return m_source.get(); }
@@ -99,6 +105,9 @@ private:
     std::int64_t m_lastEventMs = -9999;
     std::int64_t m_remainingMs = 0;
     double m_liveHz = 0.0;
+    double m_announcedHz = 0.0;
+    std::size_t m_announcedSamples = 0;
+    int m_ticks = 0;
     bool m_isMoving = false;
     std::unique_ptr<PollingEventSource> m_source;
     bool m_sourceStarted = false;

@@ -74,13 +74,30 @@ void RunningView::mouseMoveEvent(QMouseEvent* event) {
     QWidget::mouseMoveEvent(event);
 }
 
+namespace {
+
+QString rateText(double hz) {
+    return hz > 0.0 ? QString::number(zembrix::roundHalfAwayFromZero(hz)) + QStringLiteral(" Hz")
+                    : QStringLiteral("\u2014 Hz");
+}
+
+QString samplesText(std::size_t samples) { return QString::number(samples) + QStringLiteral(" samples"); }
+
+// A label with a name of its own tells assistive technology nothing when its text
+// changes; the name is changed, and announced, only when it differs.
+void setAccessibleText(QLabel* label, const QString& text) {
+    if (label->accessibleName() != text) label->setAccessibleName(text);
+}
+
+}  // namespace
+
 void RunningView::setProps(Props props) {
     m_props = std::move(props);
     m_countdown->setText(QString::number(m_props.secondsLeft));
-    const double hz = m_props.liveHz;
-    m_liveRate->setText(hz > 0.0 ? QString::number(zembrix::roundHalfAwayFromZero(hz)) + QStringLiteral(" Hz")
-                                 : QStringLiteral("\u2014 Hz"));
-    m_samples->setText(QString::number(m_props.samples) + QStringLiteral(" samples"));
+    m_liveRate->setText(rateText(m_props.liveHz));
+    setAccessibleText(m_liveRate, rateText(m_props.announcedHz));
+    m_samples->setText(samplesText(m_props.samples));
+    setAccessibleText(m_samples, samplesText(m_props.announcedSamples));
 
     const double target = m_props.moving ? kPromptMovingOpacity : 1.0;
     if (target != m_promptTarget) {

@@ -20,6 +20,10 @@ struct RunningViewProps {
     // The live rate; 0 before the first events.
     double liveHz = 0.0;
     std::size_t samples = 0;
+    // What assistive technology reads for the live rate and the sample count: the
+    // same figures, refreshed less often.
+    double announcedHz = 0.0;
+    std::size_t announcedSamples = 0;
     bool moving = false;
     // A pointer move with no button held anywhere over the view (the framework mode counts them).
     std::function<void()> onHover;
