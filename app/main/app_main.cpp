@@ -1,7 +1,6 @@
 #include "app/main/app_main.h"
 
 #include <QApplication>
-#include <SQLiteCpp/Database.h>
 #include <exception>
 
 #include "app/main/quib_app.h"
@@ -61,12 +60,10 @@ void main(zembrix::Engine& engine, const QStringList& /*arguments*/, const std::
     zembrix::startup_steps::mark("native window created");
 
     zembrix::printLine(QStringLiteral("Initializing SQLite database factory"));
-    // Loads the SQLite library once, on this thread, before any store opens a file.
-    { SQLite::Database loader(":memory:", SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE); }
-    zembrix::startup_steps::mark("SQLite loaded");
     // One of each service for the process, all owned by the root widget, which lets them
     // go after its screens. The settings store and the history share one provider, which
-    // opens its file at the first request; the audio engine opens its device when a
+    // starts SQLite and opens its file on its worker thread at the first request (the
+    // home screen makes none); the audio engine loads SDL and opens its device when a
     // screen starts it.
     OwnedAppServices owned;
     owned.urlLauncher = std::make_unique<zembrix::DesktopUrlLauncher>();
