@@ -7,6 +7,7 @@
 #include "runner/window_geometry.h"
 #include "runner/zembrix_window.h"
 #include "zembrix/console.h"
+#include "zembrix/startup_steps.h"
 
 namespace {
 
@@ -23,10 +24,12 @@ void handleQtMessage(QtMsgType type, const QMessageLogContext&, const QString& m
 }  // namespace
 
 int main(int argc, char** argv) {
+    zembrix::startup_steps::mark("main entered");
     quib::runner::prepareProcess();
     const QtMessageHandler previousHandler = qInstallMessageHandler(handleQtMessage);
 
     QApplication application(argc, argv);
+    zembrix::startup_steps::mark("application created");
     qInstallMessageHandler(previousHandler);
     QApplication::setApplicationName(QStringLiteral("quib"));
     QApplication::setOrganizationName(QStringLiteral("Zarvo"));
@@ -37,6 +40,7 @@ int main(int argc, char** argv) {
     int exitCode = 0;
     {
         quib::runner::ZembrixWindow window;
+        zembrix::startup_steps::mark("main window created");
         window.setWindowTitle(QStringLiteral("quib"));
         window.resize(quib::runner::kInitialWindowWidth, quib::runner::kInitialWindowHeight);
         const int primaryWidth = quib::runner::primaryScreenWidthPixels();
@@ -45,6 +49,7 @@ int main(int argc, char** argv) {
         window.move(origin.x, origin.y);
 
         quib::main(window.engine(), quib::runner::applicationArguments(argc, argv));
+        zembrix::startup_steps::mark("app started");
         exitCode = QApplication::exec();
     }
     quib::runner::finishProcess();

@@ -8,6 +8,7 @@
 
 #include "zembrix/display_sync.h"
 #include "zembrix/engine.h"
+#include "zembrix/startup_steps.h"
 
 namespace zembrix {
 namespace {
@@ -48,6 +49,18 @@ void EngineWindow::resizeEvent(QResizeEvent* event) {
             const QSize current = windowHandle() ? windowHandle()->size() : size();
             if (current.expandedTo(minimumSize()) != current) resize(current.expandedTo(minimumSize()));
         });
+    }
+}
+
+void EngineWindow::paintEvent(QPaintEvent* event) {
+    QWidget::paintEvent(event);
+    if (m_painted) return;
+    m_painted = true;
+    // The window paints first and its children after it; the frame is flushed to the
+    // display server before the event loop turns again.
+    if (startup_steps::enabled()) {
+        startup_steps::mark("first frame: painting starts");
+        QTimer::singleShot(0, this, [] { startup_steps::mark("first frame flushed"); });
     }
 }
 

@@ -23,10 +23,12 @@ public:
 protected:
     bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     std::unique_ptr<Engine> m_engine;
     QTimer m_batchTimer;
+    bool m_painted = false;
 };
 
 }  // namespace zembrix

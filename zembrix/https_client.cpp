@@ -147,9 +147,16 @@ private:
 
 }  // namespace
 
-NetworkHttpClient::NetworkHttpClient(Scheduler& scheduler)
-    : m_scheduler(scheduler), m_network(std::make_unique<QNetworkAccessManager>()) {
-    m_network->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+NetworkHttpClient::NetworkHttpClient(Scheduler& scheduler) : m_scheduler(scheduler) {}
+
+QNetworkAccessManager& NetworkHttpClient::network() {
+    // Made by the first request: a process that fetches nothing never starts Qt's
+    // network machinery.
+    if (!m_network) {
+        m_network = std::make_unique<QNetworkAccessManager>();
+        m_network->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+    }
+    return *m_network;
 }
 
 NetworkHttpClient::~NetworkHttpClient() = default;
@@ -168,7 +175,7 @@ std::unique_ptr<HttpRequest> NetworkHttpClient::get(const QUrl& url, Done done) 
         tls.setCaCertificates(QSslConfiguration::systemCaCertificates() + m_extraCertificates);
         request.setSslConfiguration(tls);
     }
-    auto pending = std::make_unique<NetworkRequest>(m_network->get(request), m_maxBodyBytes, std::move(done));
+    auto pending = std::make_unique<NetworkRequest>(network().get(request), m_maxBodyBytes, std::move(done));
     pending->startTimeLimit(m_scheduler, m_timeLimit);
     return pending;
 }

@@ -68,8 +68,10 @@ public:
     std::unique_ptr<HttpRequest> get(const QUrl& url, Done done) override;
 
 private:
+    QNetworkAccessManager& network();
+
     Scheduler& m_scheduler;
-    std::unique_ptr<QNetworkAccessManager> m_network;
+    std::unique_ptr<QNetworkAccessManager> m_network;  // made by the first request
     QList<QSslCertificate> m_extraCertificates;
     std::int64_t m_maxBodyBytes = kDefaultMaxBodyBytes;
     std::chrono::milliseconds m_timeLimit = kDefaultTimeLimit;

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "zembrix/console.h"
+#include "zembrix/sdl_library.h"
 
 namespace zembrix {
 namespace {
@@ -20,6 +21,7 @@ constexpr int kTooManySources = -103;
 constexpr int kUnsupported = -104;
 constexpr int kBadParameters = -105;
 constexpr int kDeviceLost = -106;
+constexpr int kNoLibrary = -107;
 
 AudioError engineError(int code, const char* text) { return AudioError{code, QString::fromUtf8(text)}; }
 AudioError engineError(int code, const QString& text) { return AudioError{code, text}; }
@@ -58,8 +60,8 @@ AudioError badLevel(const char* what, double value) {
 }
 
 // The device layer's error: what failed, SDL's own text and its code.
-AudioError sdlError(const char* what, int code) {
-    const char* detail = SDL_GetError();
+AudioError sdlError(const SdlAudioFunctions& sdl, const char* what, int code) {
+    const char* detail = sdl.getError();
     const QString text =
         (detail != nullptr && *detail != '\0') ? QString::fromUtf8(detail) : QStringLiteral("unknown SDL error");
     return AudioError{code, QStringLiteral("%1: %2 (SDL error %3)").arg(QString::fromUtf8(what), text).arg(code)};
@@ -223,24 +225,33 @@ void SdlAudioEngine::disposeSource(AudioSourceHandle source) {
 SdlAudioEngine::OpenResult SdlAudioEngine::openDevice(int sampleRate, int bufferFrames, int channels) {
     OpenResult result;
     if (m_device != 0) {
-        SDL_CloseAudioDevice(m_device);
+        m_sdl->closeAudioDevice(m_device);
         m_device = 0;
     }
     if (auto refused = checkDeviceParameters(sampleRate, bufferFrames, channels)) {
         result.error = refused;
         return result;
     }
-    if (!m_subsystemStarted) {
-        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-        SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "QUIB");
-        SDL_ClearError();
-        // Events too: SDL reports a removed device as one.
-        const int code = SDL_InitSubSystem(SDL_INIT_AUDIO | SDL_INIT_EVENTS);
-        if (code < 0) {
-            result.error = sdlError("Could not start audio output", code);
+    if (m_sdl == nullptr) {
+        QString missing;
+        m_sdl = sdlAudioFunctions(&missing);
+        if (m_sdl == nullptr) {
+            result.error = engineError(kNoLibrary, QStringLiteral("Could not start audio output: %1").arg(missing));
             return result;
         }
-        SDL_AddEventWatch(&SdlAudioEngine::watchEvents, this);
+    }
+    const SdlAudioFunctions& sdl = *m_sdl;
+    if (!m_subsystemStarted) {
+        sdl.setHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        sdl.setHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "QUIB");
+        sdl.clearError();
+        // Events too: SDL reports a removed device as one.
+        const int code = sdl.initSubSystem(SDL_INIT_AUDIO | SDL_INIT_EVENTS);
+        if (code < 0) {
+            result.error = sdlError(sdl, "Could not start audio output", code);
+            return result;
+        }
+        sdl.addEventWatch(&SdlAudioEngine::watchEvents, this);
         m_subsystemStarted = true;
     }
 
@@ -252,19 +263,19 @@ SdlAudioEngine::OpenResult SdlAudioEngine::openDevice(int sampleRate, int buffer
     wanted.callback = &SdlAudioEngine::renderCallback;
     wanted.userdata = this;
     SDL_AudioSpec obtained{};
-    SDL_ClearError();
+    sdl.clearError();
     // Only the buffer size may differ from the request (some backends round it);
     // SDL converts rate, format and channels itself when the device differs.
-    m_device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
+    m_device = sdl.openAudioDevice(nullptr, 0, &wanted, &obtained, SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
     if (m_device == 0) {
-        result.error = sdlError("Could not open the audio output device", -1);
+        result.error = sdlError(sdl, "Could not open the audio output device", -1);
         closeDevice();
         return result;
     }
 
     m_mixer.reset(obtained.freq);
     m_channels = obtained.channels;
-    const char* driver = SDL_GetCurrentAudioDriver();
+    const char* driver = sdl.getCurrentAudioDriver();
     result.info = DeviceInfo{QString::fromUtf8(driver != nullptr ? driver : "unknown"), obtained.freq, obtained.samples,
                              obtained.channels, m_device};
     printLine(QStringLiteral("Audio device: %1, %2 Hz, %3 channels, %4 frames per buffer")
@@ -274,18 +285,19 @@ SdlAudioEngine::OpenResult SdlAudioEngine::openDevice(int sampleRate, int buffer
                   .arg(obtained.samples));
     // The device keeps running from now on; silent buffers cost little and a
     // tone then starts with the next buffer.
-    SDL_PauseAudioDevice(m_device, 0);
+    sdl.pauseAudioDevice(m_device, 0);
     return result;
 }
 
 void SdlAudioEngine::closeDevice() {
+    if (m_sdl == nullptr) return;  // nothing was ever opened
     if (m_device != 0) {
-        SDL_CloseAudioDevice(m_device);
+        m_sdl->closeAudioDevice(m_device);
         m_device = 0;
     }
     if (m_subsystemStarted) {
-        SDL_DelEventWatch(&SdlAudioEngine::watchEvents, this);
-        SDL_QuitSubSystem(SDL_INIT_AUDIO | SDL_INIT_EVENTS);
+        m_sdl->delEventWatch(&SdlAudioEngine::watchEvents, this);
+        m_sdl->quitSubSystem(SDL_INIT_AUDIO | SDL_INIT_EVENTS);
         m_subsystemStarted = false;
     }
 }

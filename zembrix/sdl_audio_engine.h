@@ -17,7 +17,10 @@ union SDL_Event;
 
 namespace zembrix {
 
-// The audio engine on SDL2's audio device with our own sine mixer.
+struct SdlAudioFunctions;
+
+// The audio engine on SDL2's audio device with our own sine mixer. SDL itself is loaded
+// when the first device opens, so that a process that plays no sound never loads it.
 //
 // The device runs for as long as the engine is initialised and its callback
 // renders the mixer, silence included, so that a tone starts at the next buffer.
@@ -119,6 +122,8 @@ private:
     // Worker thread state (the device id is also read by the event watch).
     std::atomic<std::uint32_t> m_device{0};
     bool m_subsystemStarted = false;
+    // SDL is loaded when the first device opens (sdl_library.h).
+    const SdlAudioFunctions* m_sdl = nullptr;
 
     UiThreadPoster m_ui;
     SerialWorker m_worker;  // last: stops (closing the device) before the rest goes

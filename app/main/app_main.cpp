@@ -1,7 +1,6 @@
 #include "app/main/app_main.h"
 
 #include <QApplication>
-#include <SQLiteCpp/Database.h>
 #include <exception>
 
 #include "app/main/quib_app.h"
@@ -14,6 +13,7 @@
 #include "zembrix/https_client.h"
 #include "zembrix/platform_services.h"
 #include "zembrix/sdl_audio_engine.h"
+#include "zembrix/startup_steps.h"
 #include "zembrix/window_manager.h"
 
 namespace quib {
@@ -42,6 +42,7 @@ void main(zembrix::Engine& engine, const QStringList& arguments) { main(engine, 
 
 void main(zembrix::Engine& engine, const QStringList& /*arguments*/, const std::function<void(AppServices&)>& adjust) {
     if (auto* application = qobject_cast<QApplication*>(QCoreApplication::instance())) theme::apply(*application);
+    zembrix::startup_steps::mark("theme applied");
 
     AppServices services;
     services.stopwatch = &engine.stopwatch();
@@ -51,26 +52,31 @@ void main(zembrix::Engine& engine, const QStringList& /*arguments*/, const std::
     services.makeRandom = [] { return std::make_unique<zembrix::SystemRandom>(); };
     services.platform = engine.platformInfo();
     checkPlatformServices();
+    zembrix::startup_steps::mark("platform services checked");
 
     zembrix::WindowManager& windows = engine.windowManager();
     windows.ensureInitialized();
     prepareWindow(windows);
+    zembrix::startup_steps::mark("native window created");
 
     zembrix::printLine(QStringLiteral("Initializing SQLite database factory"));
-    // Loads the SQLite library once, on this thread, before any store opens a file.
-    { SQLite::Database loader(":memory:", SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE); }
     // One of each service for the process, all owned by the root widget, which lets them
     // go after its screens. The settings store and the history share one provider, which
-    // opens its file at the first request; the audio engine opens its device when a
+    // starts SQLite and opens its file on its worker thread at the first request (the
+    // home screen makes none); the audio engine loads SDL and opens its device when a
     // screen starts it.
     OwnedAppServices owned;
     owned.urlLauncher = std::make_unique<zembrix::DesktopUrlLauncher>();
     auto userData = std::make_shared<UserDataStore>();
     owned.settings = userData;
     owned.history = userData;
+    zembrix::startup_steps::mark("settings store created");
     owned.audio = std::make_unique<zembrix::SdlAudioEngine>();
+    zembrix::startup_steps::mark("audio engine created");
     owned.http = std::make_unique<zembrix::NetworkHttpClient>(engine.scheduler());
+    zembrix::startup_steps::mark("HTTP client created");
     owned.rawMouse = std::make_unique<RawMouseService>(engine.messageBus().appSide(), engine.stopwatch());
+    zembrix::startup_steps::mark("raw mouse service created");
     services.urlLauncher = owned.urlLauncher.get();
     services.settings = owned.settings.get();
     services.history = owned.history.get();
@@ -79,6 +85,7 @@ void main(zembrix::Engine& engine, const QStringList& /*arguments*/, const std::
     services.rawMouse = owned.rawMouse.get();
     if (adjust) adjust(services);
     engine.setRootWidget(new QuibApp(std::move(services), std::move(owned)));
+    zembrix::startup_steps::mark("home screen built");
 }
 
 }  // namespace quib

@@ -3,6 +3,7 @@
 #include <QColor>
 
 #include "zembrix/numbers.h"
+#include "zembrix/startup_steps.h"
 #include "zembrix/window_manager.h"
 
 namespace quib {
@@ -25,6 +26,7 @@ QPoint centredWindowPosition(const zembrix::WindowManager& windows, QSize window
 
 void prepareWindow(zembrix::WindowManager& windows, std::function<void()> done) {
     windows.waitUntilReadyToShow([&windows, done = std::move(done)] {
+        zembrix::startup_steps::mark("event loop: ready to show");
         windows.setTitleBarStyle(zembrix::TitleBarStyle::normal, true);
         if (windows.isFullScreen()) windows.setFullScreen(false);
         if (windows.isMaximized()) windows.unmaximize();
@@ -36,6 +38,7 @@ void prepareWindow(zembrix::WindowManager& windows, std::function<void()> done) 
         windows.setSkipTaskbar(false);
         windows.show();
         windows.focus();
+        zembrix::startup_steps::mark("window shown (polished, laid out)");
         if (done) done();
     });
 }

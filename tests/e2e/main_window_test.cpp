@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <thread>
@@ -73,6 +74,16 @@ TEST_F(MainWindow, ShowsTheHomeScreenAndWritesItsScreenshot) {
     QDir().mkpath(directory);
     EXPECT_TRUE(png.save(directory + QStringLiteral("/e2e_home.png")));
     EXPECT_TRUE(quib.waitForLine("Initializing SQLite database factory", 5s).has_value());
+}
+
+// What the home screen does not use is loaded when a screen first needs it.
+TEST_F(MainWindow, TheHomeScreenRunsWithoutTheSoundLibrary) {
+    ASSERT_TRUE(eventually([&] { return drawn(); }, 10s));
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(quib.pid()));
+    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+    const QByteArray mapped = maps.readAll();
+    ASSERT_TRUE(mapped.contains("libQt6Widgets")) << "the process's libraries are listed";
+    EXPECT_FALSE(mapped.contains("libSDL2")) << "the audio library is loaded by the first screen that plays";
 }
 
 TEST_F(MainWindow, ClosingTheWindowExitsWithCodeZero) {

@@ -48,6 +48,7 @@ bool QuibProcess::start() {
     environment.push_back("XDG_DATA_HOME=" + m_home + "/data");
     environment.push_back("XDG_CONFIG_HOME=" + m_home + "/config");
     environment.push_back("SDL_AUDIODRIVER=dummy");
+    environment.insert(environment.end(), m_extraEnvironment.begin(), m_extraEnvironment.end());
     std::vector<char*> envp;
     for (auto& value : environment) envp.push_back(value.data());
     envp.push_back(nullptr);
@@ -55,6 +56,7 @@ bool QuibProcess::start() {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+    if (m_mergeErrorOutput) posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDERR_FILENO);
     posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
     posix_spawn_file_actions_addclose(&actions, pipeFds[1]);
     std::string program = m_executable;

@@ -19,6 +19,11 @@ public:
     QuibProcess(const QuibProcess&) = delete;
     QuibProcess& operator=(const QuibProcess&) = delete;
 
+    // Before start(): one more NAME=value for quib's environment; quib's standard
+    // error read with its standard output.
+    void addEnvironment(std::string assignment) { m_extraEnvironment.push_back(std::move(assignment)); }
+    void readErrorOutputToo() { m_mergeErrorOutput = true; }
+
     bool start();
     bool running();
     std::string error() const { return m_error; }
@@ -46,6 +51,8 @@ private:
     std::vector<std::string> m_lines;
     std::size_t m_nextLine = 0;
     std::string m_error;
+    std::vector<std::string> m_extraEnvironment;
+    bool m_mergeErrorOutput = false;
 };
 
 }  // namespace quib::e2e

@@ -124,7 +124,8 @@ X11Robot::~X11Robot() {
 }
 
 std::optional<unsigned long> X11Robot::findWindow(const std::string& caption, int minWidth, int minHeight,
-                                                  std::chrono::milliseconds timeout) {
+                                                  std::chrono::milliseconds timeout,
+                                                  std::chrono::milliseconds pollInterval) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     do {
         Window rootReturn = 0, parent = 0;
@@ -148,7 +149,7 @@ std::optional<unsigned long> X11Robot::findWindow(const std::string& caption, in
             if (children) XFree(children);
             if (found) return found;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::this_thread::sleep_for(pollInterval);
     } while (std::chrono::steady_clock::now() < deadline);
     return std::nullopt;
 }

@@ -40,9 +40,11 @@ public:
     bool connected() const { return m_display != nullptr; }
     std::string error() const { return m_error; }
 
-    // A mapped top-level window with this caption, at least minWidth x minHeight.
+    // A mapped top-level window with this caption, at least minWidth x minHeight,
+    // looked for again every pollInterval until the timeout.
     std::optional<unsigned long> findWindow(const std::string& caption, int minWidth, int minHeight,
-                                            std::chrono::milliseconds timeout);
+                                            std::chrono::milliseconds timeout,
+                                            std::chrono::milliseconds pollInterval = std::chrono::milliseconds(50));
     // The window's area in root coordinates.
     Rect windowRect(unsigned long window);
 

@@ -16,6 +16,7 @@
 #include "tests/support/private_sound_server.h"
 #include "tests/support/qt_wait.h"
 #include "tests/support/tone_analysis.h"
+#include "zembrix/sdl_library.h"
 
 namespace zembrix {
 namespace {
@@ -143,6 +144,25 @@ TEST_F(SdlAudioEngineTest, ShutdownReleasesSourcesAndAFullVoiceTableIsNotAFailur
     const PlayResult stale = play(engine, *source, 1.0);
     EXPECT_EQ(stale.outcome, PlayResult::Outcome::failed) << "sources do not outlive a shutdown";
     EXPECT_FALSE(stale.error.text().isEmpty());
+}
+
+// SDL is loaded by the first device that opens, not by creating an engine, and once for
+// every engine of the process.
+TEST_F(SdlAudioEngineTest, TheLibraryIsLoadedByTheFirstOpenAndSharedByEveryEngine) {
+    useDiskDriver(QStringLiteral("/dev/null"));
+    const bool loadedBefore = sdlAudioFunctionsLoaded();
+    SdlAudioEngine first;
+    SdlAudioEngine second;
+    EXPECT_EQ(sdlAudioFunctionsLoaded(), loadedBefore) << "creating an engine loads nothing";
+
+    ASSERT_FALSE(initialize(first, 48000, 256).has_value());
+    EXPECT_TRUE(sdlAudioFunctionsLoaded());
+    const SdlAudioFunctions* functions = sdlAudioFunctions();
+    ASSERT_NE(functions, nullptr);
+    first.shutdown();
+    ASSERT_FALSE(initialize(second, 44100, 512).has_value());
+    EXPECT_EQ(sdlAudioFunctions(), functions);
+    EXPECT_TRUE(second.createWaveformSource(Waveform::sine, false, 0.5, 0.0).has_value());
 }
 
 // Without a reachable device the error names what failed and carries SDL's own text and code.
