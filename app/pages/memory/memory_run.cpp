@@ -39,7 +39,8 @@ MemoryRun::MemoryRun(MemoryDifficulty difficulty, FinishCallback onFinish, const
       m_clock(clock),
       m_scheduler(scheduler),
       m_random(std::move(random)),
-      m_onChanged(std::move(onChanged)) {
+      m_onChanged(std::move(onChanged)),
+      m_playbackTimer(clock, scheduler) {
     m_runClockStartMicros = m_clock.elapsedMicros();
     drawRound();
     m_notifying = true;
@@ -73,6 +74,9 @@ void MemoryRun::schedule(std::chrono::milliseconds delay, std::function<void()> 
 }
 
 void MemoryRun::cancelTimers() {
+    m_playbackTimer.cancel();
+    m_playback.clear();
+    m_nextStep = 0;
     for (auto& [id, timer] : m_pendingTimers) {
         if (timer) timer->cancel();
     }
@@ -102,21 +106,39 @@ void MemoryRun::drawRound() {
 
 void MemoryRun::schedulePlayback() {
     m_roundStartMicros = runClockMicros();
-    std::chrono::milliseconds t{0};
-    const std::chrono::milliseconds highlight{m_config.highlightMs};
-    const std::chrono::milliseconds gap{m_config.gapMs};
+    const auto micros = [](std::chrono::milliseconds ms) {
+        return std::chrono::duration_cast<std::chrono::microseconds>(ms).count();
+    };
+    const std::int64_t highlight = micros(std::chrono::milliseconds(m_config.highlightMs));
+    const std::int64_t gap = micros(std::chrono::milliseconds(m_config.gapMs));
+    m_playback.clear();
+    m_nextStep = 0;
+    std::int64_t due = m_roundStartMicros;
     for (const int cell : m_sequence) {
-        const std::int64_t dueMicros =
-            m_roundStartMicros + std::chrono::duration_cast<std::chrono::microseconds>(t).count();
-        schedule(t, [this, cell, dueMicros] { lightCell(cell, dueMicros); });
-        schedule(t + highlight, [this] {
-            m_litCell = -1;
-            changed();
-        });
-        t += highlight + gap;
+        m_playback.push_back({due, [this, cell, due] { lightCell(cell, due); }});
+        m_playback.push_back({due + highlight, [this] {
+                                  m_litCell = -1;
+                                  changed();
+                              }});
+        due += highlight + gap;
     }
-    schedule(t, [this] { beginWaitPhase(); });
-    schedule(t + std::chrono::milliseconds(m_config.waitAfterSequenceMs), [this] { beginInputPhase(); });
+    m_playback.push_back({due, [this] { beginWaitPhase(); }});
+    m_playback.push_back(
+        {due + micros(std::chrono::milliseconds(m_config.waitAfterSequenceMs)), [this] { beginInputPhase(); }});
+    // The first cell too waits for its timer: the round's view is rendered before it lights.
+    m_playbackTimer.start(m_runClockStartMicros + m_roundStartMicros, [this] { playDueSteps(); });
+}
+
+void MemoryRun::playDueSteps() {
+    // Steps whose time has come all run now, in order: a late step never pushes the later ones back.
+    while (m_nextStep < m_playback.size() && m_playback[m_nextStep].dueMicros <= runClockMicros() && !m_disposed &&
+           !m_finished) {
+        const auto action = m_playback[m_nextStep].action;
+        ++m_nextStep;
+        action();
+    }
+    if (m_nextStep >= m_playback.size() || m_disposed || m_finished) return;
+    m_playbackTimer.start(m_runClockStartMicros + m_playback[m_nextStep].dueMicros, [this] { playDueSteps(); });
 }
 
 void MemoryRun::lightCell(int cell, std::int64_t dueMicros) {
