@@ -139,17 +139,26 @@ TEST_F(PrecisionPageTest, TheDiscIsDrawnWherePressesLandAndInsideTheViewAboveThe
     EXPECT_FALSE(run().circleVisible());
     EXPECT_NE(running->grab().toImage().pixelColor((centre * scale).toPoint()).rgb(), 0xFF00E676u);
 
-    // A press off the disc is a miss and ends the target as well; a quick second press
-    // (delivered as a double click) is a press like any other.
+    // A press off the disc is a miss and ends the target as well.
     spawn(0.0, 0.5, 0.5);
     pressAt(running, run().circleCenter() + QPointF(30, 0));
-    spawn(0.0, 0.5, 0.5);
-    const QPointF at = run().circleCenter();
-    QMouseEvent doubleClick(QEvent::MouseButtonDblClick, at, running->mapTo(&window, at), running->mapToGlobal(at),
-                            Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(running, &doubleClick);
-    ASSERT_EQ(run().results().size(), 3u);
+    ASSERT_EQ(run().results().size(), 2u);
     EXPECT_FALSE(run().results()[1].isHit());
+
+    // A quick second click arrives as a press and then a double click: one press. Here
+    // the press comes in the pause and its double click after the next circle is shown.
+    const auto doubleClickAt = [&](QPointF at) {
+        QMouseEvent doubleClick(QEvent::MouseButtonDblClick, at, running->mapTo(&window, at), running->mapToGlobal(at),
+                                Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(running, &doubleClick);
+    };
+    pressAt(running, QPointF(640, 300));
+    spawn(0.0, 0.5, 0.5);
+    doubleClickAt(run().circleCenter());
+    EXPECT_EQ(run().results().size(), 2u) << "the press in the pause counted for the circle";
+    pressAt(running, run().circleCenter());
+    doubleClickAt(run().circleCenter());
+    ASSERT_EQ(run().results().size(), 3u);
     EXPECT_TRUE(run().results()[2].isHit());
 }
 

@@ -35,13 +35,15 @@ bool RunningView::event(QEvent* event) {
             if (auto onPointerMove = m_props.onPointerMove) onPointerMove();
             event->accept();
             return true;
-        // A quick second press arrives as a double click; it is a press like any other.
         case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonDblClick:
             if (auto onPointerDown = m_props.onPointerDown) {
                 const auto& press = *static_cast<QMouseEvent*>(event);
                 onPointerDown(press.position(), zembrix::pressOf(press, *this));
             }
+            event->accept();
+            return true;
+        // A quick second click arrives as a press and then a double click: the press was the click.
+        case QEvent::MouseButtonDblClick:
             event->accept();
             return true;
         default:
