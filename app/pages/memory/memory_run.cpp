@@ -39,8 +39,7 @@ MemoryRun::MemoryRun(MemoryDifficulty difficulty, FinishCallback onFinish, const
       m_clock(clock),
       m_scheduler(scheduler),
       m_random(std::move(random)),
-      m_onChanged(std::move(onChanged)),
-      m_playbackTimer(clock, scheduler) {
+      m_onChanged(std::move(onChanged)) {
     m_runClockStartMicros = m_clock.elapsedMicros();
     drawRound();
     m_notifying = true;
@@ -74,7 +73,6 @@ void MemoryRun::schedule(std::chrono::milliseconds delay, std::function<void()> 
 }
 
 void MemoryRun::cancelTimers() {
-    m_playbackTimer.cancel();
     m_playback.clear();
     m_nextStep = 0;
     for (auto& [id, timer] : m_pendingTimers) {
@@ -114,31 +112,43 @@ void MemoryRun::schedulePlayback() {
     m_playback.clear();
     m_nextStep = 0;
     std::int64_t due = m_roundStartMicros;
+    const auto addStep = [this](std::int64_t dueMicros, std::function<void()> action) {
+        m_playback.push_back({dueMicros, std::move(action), nullptr});
+    };
     for (const int cell : m_sequence) {
-        m_playback.push_back({due, [this, cell, due] { lightCell(cell, due); }});
-        m_playback.push_back({due + highlight, [this] {
-                                  m_litCell = -1;
-                                  changed();
-                              }});
+        addStep(due, [this, cell, due] { lightCell(cell, due); });
+        addStep(due + highlight, [this] {
+            m_litCell = -1;
+            changed();
+        });
         due += highlight + gap;
     }
-    m_playback.push_back({due, [this] { beginWaitPhase(); }});
-    m_playback.push_back(
-        {due + micros(std::chrono::milliseconds(m_config.waitAfterSequenceMs)), [this] { beginInputPhase(); }});
-    // The first cell too waits for its timer: the round's view is rendered before it lights.
-    m_playbackTimer.start(m_runClockStartMicros + m_roundStartMicros, [this] { playDueSteps(); });
+    addStep(due, [this] { beginWaitPhase(); });
+    addStep(due + micros(std::chrono::milliseconds(m_config.waitAfterSequenceMs)), [this] { beginInputPhase(); });
+    // All armed now, from the same start. The first cell too waits for its timer: the
+    // round's view is rendered before it lights.
+    for (PlaybackStep& step : m_playback) {
+        step.timer = std::make_unique<zembrix::DeadlineTimer>(m_clock, m_scheduler);
+        step.timer->start(m_runClockStartMicros + step.dueMicros, [this] { playDueSteps(); });
+    }
 }
 
 void MemoryRun::playDueSteps() {
-    // Steps whose time has come all run now, in order: a late step never pushes the later ones back.
+    // Steps whose time has come all run now, in order, also those whose own timers are behind.
     while (m_nextStep < m_playback.size() && m_playback[m_nextStep].dueMicros <= runClockMicros() && !m_disposed &&
            !m_finished) {
-        const auto action = m_playback[m_nextStep].action;
+        PlaybackStep& step = m_playback[m_nextStep];
+        step.timer->cancel();
+        const auto action = step.action;
         ++m_nextStep;
         action();
     }
-    if (m_nextStep >= m_playback.size() || m_disposed || m_finished) return;
-    m_playbackTimer.start(m_runClockStartMicros + m_playback[m_nextStep].dueMicros, [this] { playDueSteps(); });
+}
+
+std::size_t MemoryRun::pendingTimerCount() const {
+    const auto playing = std::count_if(m_playback.begin(), m_playback.end(),
+                                       [](const PlaybackStep& step) { return step.timer && step.timer->isActive(); });
+    return m_pendingTimers.size() + static_cast<std::size_t>(playing);
 }
 
 void MemoryRun::lightCell(int cell, std::int64_t dueMicros) {

@@ -116,7 +116,7 @@ public:
     // The summary finishNow hands over, built from the run so far.
     MemorySummary summary() const;
 
-    std::size_t pendingTimerCount() const { return m_pendingTimers.size() + (m_playbackTimer.isActive() ? 1 : 0); }
+    std::size_t pendingTimerCount() const;
     bool isFinished() const { return m_finished; }
 
     // The precision score of a press: 1 at the cell's centre, 0 at a corner or for an empty cell.
@@ -129,7 +129,7 @@ private:
     void startRound();
     void drawRound();
     void schedulePlayback();
-    // Runs the playback steps that are due and arms the timer for the next one.
+    // Runs the playback steps that are due, in order.
     void playDueSteps();
     void beginWaitPhase();
     void beginInputPhase();
@@ -156,14 +156,15 @@ private:
     std::uint64_t m_nextTimerId = 0;
 
     // The round's playback: each step at its time on the run clock, counted from the
-    // round's start, whenever the previous step ran.
+    // round's start, with a timer of its own armed at that start; however late one step
+    // runs, the next keeps to its time.
     struct PlaybackStep {
         std::int64_t dueMicros = 0;
         std::function<void()> action;
+        std::unique_ptr<zembrix::DeadlineTimer> timer;
     };
     std::vector<PlaybackStep> m_playback;
     std::size_t m_nextStep = 0;
-    zembrix::DeadlineTimer m_playbackTimer;
 
     LengthProgress m_progress;
     std::int64_t m_longestSequence = 1;
