@@ -19,8 +19,9 @@ DamageWatch::DamageWatch(unsigned long window) {
     }
     int major = 0, minor = 0;
     XDamageQueryVersion(m_display, &major, &minor);
-    // One report per drawing into the window: each is subtracted as soon as it is read.
-    m_damage = XDamageCreate(m_display, window, XDamageReportNonEmpty);
+    // A report for every drawing into the window, with nothing to subtract: a report that
+    // waits for the damage to be emptied would miss a drawing made before the emptying.
+    m_damage = XDamageCreate(m_display, window, XDamageReportRawRectangles);
     XSync(m_display, False);
 }
 
@@ -36,13 +37,8 @@ bool DamageWatch::drain() {
         XEvent event;
         XNextEvent(m_display, &event);
         if (event.type != m_eventBase + XDamageNotify) continue;
-        if (!any && !m_firstSinceReset) m_firstSinceReset = Clock::now();
+        if (!m_firstSinceReset) m_firstSinceReset = Clock::now();
         any = true;
-    }
-    // Subtracted after reading, so that the next drawing reports again.
-    if (any) {
-        XDamageSubtract(m_display, m_damage, None, None);
-        XFlush(m_display);
     }
     return any;
 }

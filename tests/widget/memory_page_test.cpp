@@ -322,21 +322,30 @@ TEST_F(MemoryPageTest, ALitCellRepaintsOnlyItsPartOfTheGridInFullColour) {
     EXPECT_EQ(image.pixelColor(centre), cellColor(CellLook::lit));
 }
 
-// A quick second click arrives as a press and then a double click: it is one click on the cell.
+// A quick second click is one press on the cell, whether it comes through the window (a
+// double click in place of its press) or as a press and then a double click sent to the grid.
 TEST(MemoryGridTest, AQuickSecondClickCountsOnce) {
-    MemoryGrid grid;
-    std::vector<int> pressed;
-    grid.setOnPressed(
-        [&pressed](int cell, double, double, double, double, const zembrix::Press&) { pressed.push_back(cell); });
-    const QPoint at = grid.cellRect(7).center().toPoint();
-    QTest::mousePress(&grid, Qt::LeftButton, Qt::NoModifier, at);
-    QTest::mouseRelease(&grid, Qt::LeftButton, Qt::NoModifier, at);
-    QTest::mousePress(&grid, Qt::LeftButton, Qt::NoModifier, at);
-    QMouseEvent doubleClick(QEvent::MouseButtonDblClick, at, grid.mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                            Qt::NoModifier);
-    QCoreApplication::sendEvent(&grid, &doubleClick);
-    QTest::mouseRelease(&grid, Qt::LeftButton, Qt::NoModifier, at);
-    EXPECT_EQ(pressed, (std::vector<int>{7, 7}));
+    for (const bool throughWindow : {true, false}) {
+        MemoryGrid grid;
+        grid.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+        std::vector<int> pressed;
+        grid.setOnPressed(
+            [&pressed](int cell, double, double, double, double, const zembrix::Press&) { pressed.push_back(cell); });
+        const QPoint at = grid.cellRect(7).center().toPoint();
+        if (throughWindow) {
+            QTest::mouseDClick(grid.windowHandle(), Qt::LeftButton, Qt::NoModifier, at);  // two clicks
+        } else {
+            QTest::mousePress(&grid, Qt::LeftButton, Qt::NoModifier, at);
+            QTest::mouseRelease(&grid, Qt::LeftButton, Qt::NoModifier, at);
+            QTest::mousePress(&grid, Qt::LeftButton, Qt::NoModifier, at);
+            QMouseEvent doubleClick(QEvent::MouseButtonDblClick, at, grid.mapToGlobal(at), Qt::LeftButton,
+                                    Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(&grid, &doubleClick);
+            QTest::mouseRelease(&grid, Qt::LeftButton, Qt::NoModifier, at);
+        }
+        EXPECT_EQ(pressed, (std::vector<int>{7, 7})) << (throughWindow ? "through the window" : "to the grid");
+    }
 }
 
 TEST_F(MemoryPageTest, TheFirstCellLightsOnlyOnceTheRunningViewHasFadedIn) {

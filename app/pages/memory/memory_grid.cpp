@@ -177,6 +177,7 @@ void MemoryGrid::leaveEvent(QEvent* event) {
 }
 
 void MemoryGrid::mousePressEvent(QMouseEvent* event) {
+    m_buttonDown = true;
     const QPointF point = event->position();
     const int cell = cellAt(point);
     if (cell < 0) {
@@ -190,8 +191,16 @@ void MemoryGrid::mousePressEvent(QMouseEvent* event) {
                   zembrix::pressOf(*event, *this));
 }
 
+void MemoryGrid::mouseReleaseEvent(QMouseEvent* event) {
+    m_buttonDown = false;
+    QWidget::mouseReleaseEvent(event);
+}
+
 void MemoryGrid::mouseDoubleClickEvent(QMouseEvent* event) {
-    // Not passed on: the base class would hand it to mousePressEvent as a second press.
+    if (!m_buttonDown) {
+        mousePressEvent(event);  // the click's own press was held back
+        return;
+    }
     if (cellAt(event->position()) >= 0)
         event->accept();
     else

@@ -54,7 +54,10 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
-    // A quick second click arrives as a press and then a double click: the press is the click.
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    // A quick second click reaches a widget as a double click in place of its press (the
+    // window holds that press back), or as a press and then a double click (events sent to
+    // the widget directly): either way it is one press.
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
@@ -68,6 +71,7 @@ private:
 
     std::array<QColor, kCellCount> m_shown;
     bool m_accepting = false;
+    bool m_buttonDown = false;  // a press came and its release has not
     int m_side = kSide;
     PressCallback m_onPressed;
 };
