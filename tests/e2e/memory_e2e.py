@@ -7,7 +7,8 @@ sequence plays, repeats it by clicking through XTest, passes the requested round
 and presses FINISH. The results must show those rounds passed, none failed and
 100.0% accuracy, and every lit cell must report the frame that showed it (quib's
 "Memory cell shown" lines). With --figures (scripts/measure_memory_robot.sh) it also
-prints how late those cells reached the screen against their schedule. Exits 77
+prints how late those cells reached the screen against their schedule (to the end of the
+first frame that showed each) and how late their timers ran. Exits 77
 (skipped) without a display.
 """
 
@@ -117,9 +118,12 @@ def main():
             timer = [float(m.group(3)) for m in shown]
             checks.check(len(late) >= args.rounds, "every lit cell reported its frame (%d)" % len(late))
             if args.figures and late:
-                print("lit cells on screen after their schedule: %d cells, mean %.1f ms, worst %.1f ms "
-                      "(timers: mean %.1f ms, worst %.1f ms)"
-                      % (len(late), statistics.mean(late), max(late), statistics.mean(timer), max(timer)))
+                print("%4s %5s %11s %16s %17s" % ("#", "cell", "due (ms)", "timer late (ms)", "screen late (ms)"))
+                for i, m in enumerate(shown, 1):
+                    print("%4d %5s %11s %16s %17s" % (i, m.group(1), m.group(2), m.group(3), m.group(4)))
+                print("row: memory lit cell after schedule: mean %.2f ms, worst %.2f ms (%d cells); "
+                      "timers alone: mean %.2f ms, worst %.2f ms"
+                      % (statistics.mean(late), max(late), len(late), statistics.mean(timer), max(timer)))
         finally:
             quib.stop()
     return checks.summary()

@@ -33,7 +33,7 @@ int red(std::uint32_t rgb) { return static_cast<int>((rgb >> 16) & 0xFF); }
 int green(std::uint32_t rgb) { return static_cast<int>((rgb >> 8) & 0xFF); }
 int blue(std::uint32_t rgb) { return static_cast<int>(rgb & 0xFF); }
 
-// Cyan (0x00E5FF) once its 120 ms fade-in is mostly done; the green feedback flash has little blue.
+// Cyan (0x00E5FF); the green feedback flash has little blue.
 bool isLit(std::uint32_t rgb) { return red(rgb) < 110 && green(rgb) > 150 && blue(rgb) > 190; }
 
 struct Grid {

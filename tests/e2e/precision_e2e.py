@@ -96,6 +96,10 @@ def main():
         print("press-to-record error (quib's click reaction less the robot's delay), ms: "
               + summary([ms - delay for delay, ms in zip(delays, recorded)]))
         print("pointing error, px: " + summary(errors_px))
+        differences = [ms - delay for delay, ms in zip(delays, recorded)]
+        print("row: precision press to recorded: mean %+.2f ms, SD %.2f ms (%d presses)"
+              % (statistics.mean(differences), statistics.stdev(differences) if len(differences) > 1 else 0.0,
+                 len(differences)))
     return checks.summary()
 
 

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <thread>
 
+#include "tests/e2e/damage_watch.h"
+
 namespace quib::e2e {
 namespace {
 
@@ -142,12 +144,21 @@ bool PrecisionRobot::play(const Play& play, std::vector<TargetPress>& presses) {
     const auto runEnd = runStart + std::chrono::seconds(play.runSeconds);
     const auto lastPress = runEnd - 1s;
     bool pictureTaken = play.firstTargetPicture.empty();
+    // With the Damage extension a target is seen when the server reports the drawing that
+    // showed it (then the grab confirms it); without, at the start of the grab that showed it.
+    DamageWatch damage(m_window);
     while (Clock::now() < lastPress) {
-        // The pixels are read at the start of the grab; that is when the target was seen.
-        const auto seen = Clock::now();
+        auto seen = Clock::now();
+        if (damage.available()) {
+            const auto drawn = damage.wait(2ms);
+            if (!drawn) continue;
+            seen = *drawn;
+            // Drawings from here on are looked for afresh, also one that comes during the grab.
+            damage.reset();
+        }
         const auto target = findTarget(grabWindow());
         if (!target) {
-            std::this_thread::sleep_for(1ms);
+            if (!damage.available()) std::this_thread::sleep_for(1ms);
             continue;
         }
         if (!pictureTaken) pictureTaken = screenshot(play.firstTargetPicture);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <tuple>
 #include <vector>
 
 #include "app/pages/memory/length_progression.h"
@@ -172,6 +173,34 @@ TEST_F(MemoryRunTest, MediumPlaysThreeCellsOnScheduleThenWaitsThenTakesInput) {
     EXPECT_EQ(changes - changesAtStart, 7);
     EXPECT_EQ(run->statusText(), QStringLiteral("Repeat the pattern"));
     EXPECT_EQ(run->pendingTimerCount(), 0u) << "fired timers leave the list";
+}
+
+// On a busy event loop every timer runs 4 ms late: each change still comes 4 ms after
+// its own time from the round's start, however many steps came before it.
+TEST_F(MemoryRunTest, PlaybackKeepsToItsScheduleFromTheRoundsStartWhenTimersRunLate) {
+    start(MemoryDifficulty::easy);
+    passRound(0.5, kExtraGrowthDraw);
+    passRound(0.5, kExtraGrowthDraw, {4, 8});
+    ASSERT_EQ(run->sequence(), (std::vector<int>{4, 8}));
+    clock.setTimerLateness(std::chrono::milliseconds(4));
+
+    // Sampled every millisecond: (ms from the round's start, lit cell, stage) at each change.
+    std::vector<std::tuple<std::int64_t, int, RoundStage>> changes;
+    for (std::int64_t ms = 0; ms <= 4300; ++ms) {
+        at(ms);
+        if (changes.empty() || std::get<1>(changes.back()) != run->litCell() ||
+            std::get<2>(changes.back()) != run->stage())
+            changes.emplace_back(ms, run->litCell(), run->stage());
+    }
+    // Easy: each cell lit for 800 ms, 320 ms apart, then the 2 s wait. The first cell
+    // lit on time, as the round began before the timers fell behind.
+    using W = RoundStage;
+    EXPECT_EQ(changes, (std::vector<std::tuple<std::int64_t, int, RoundStage>>{{0, 4, W::watching},
+                                                                               {804, -1, W::watching},
+                                                                               {1124, 8, W::watching},
+                                                                               {1924, -1, W::watching},
+                                                                               {2244, -1, W::waiting},
+                                                                               {4244, -1, W::input}}));
 }
 
 TEST_F(MemoryRunTest, EachLitCellReportsItsScheduleAndTheFrameThatShowedIt) {

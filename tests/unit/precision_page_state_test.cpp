@@ -175,6 +175,31 @@ TEST_F(PrecisionStateTest, PressesInAPauseOrBeforeTheFirstFrameAreIgnored) {
     EXPECT_DOUBLE_EQ(run().results()[0].clickReactionMs(), 300.0);
 }
 
+// Each circle is due at the end of its pause on the run clock; on a busy event loop it
+// comes on the first tick after that, never before, and a late circle leaves the next
+// pause as long as drawn.
+TEST_F(PrecisionStateTest, EachCircleIsDueAtTheEndOfItsPause) {
+    random->queueInts({0, 100});
+    state->startTest();
+    EXPECT_EQ(run().spawnDueMicros(), 250'000);
+    clock.setTimerLateness(std::chrono::microseconds(2'500));
+    random->queueDoubles({0.5, 0.5, 0.5});
+    clock.advance(std::chrono::microseconds(252'499));
+    EXPECT_FALSE(run().circleVisible());
+    clock.advance(std::chrono::microseconds(1));
+    EXPECT_TRUE(run().circleVisible());
+    clock.drawFrame();
+
+    clock.advance(std::chrono::microseconds(100'300));
+    run().onPointerDown(run().circleCenter());
+    EXPECT_EQ(run().spawnDueMicros(), 352'800 + 350'000);
+    random->queueDoubles({0.5, 0.5, 0.5});
+    clock.advance(std::chrono::microseconds(350'000 + 2'499));
+    EXPECT_FALSE(run().circleVisible());
+    clock.advance(std::chrono::microseconds(1));
+    EXPECT_TRUE(run().circleVisible());
+}
+
 TEST_F(PrecisionStateTest, APressIsTimedAtItsStampAndOneFromBeforeTheCircleWasShownIsIgnored) {
     using zembrix::PressStamp;
     using zembrix::StampSource;

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPushButton>
 #include <QTest>
 
@@ -229,8 +231,7 @@ TEST_F(MemoryPageTest, ARoundOnTheGridUpdatesPillsBadgeCursorAndColours) {
 
     clock.advanceMillis(0);  // the first cell lights at once
     EXPECT_EQ(badge(), QStringLiteral("WATCH"));
-    EXPECT_EQ(grid->targetColor(4), cellColor(CellLook::lit));
-    grid->finishAnimations();
+    EXPECT_EQ(grid->shownColor(4), cellColor(CellLook::lit));
     EXPECT_TRUE(grid->glows(4));
     EXPECT_FALSE(grid->glows(0));
     pressCell(running, 4);
@@ -238,7 +239,7 @@ TEST_F(MemoryPageTest, ARoundOnTheGridUpdatesPillsBadgeCursorAndColours) {
 
     clock.advanceMillis(560 + 250);
     EXPECT_EQ(badge(), QStringLiteral("WAIT"));
-    EXPECT_EQ(grid->targetColor(4), cellColor(CellLook::resting));
+    EXPECT_EQ(grid->shownColor(4), cellColor(CellLook::resting));
     QTest::mouseMove(grid, grid->cellRect(4).center().toPoint());
     EXPECT_NE(grid->cursor().shape(), Qt::PointingHandCursor);
 
@@ -255,13 +256,96 @@ TEST_F(MemoryPageTest, ARoundOnTheGridUpdatesPillsBadgeCursorAndColours) {
     EXPECT_EQ(running->statusLine()->text(), QStringLiteral("Correct. Next round..."));
     EXPECT_EQ(running->reactionPill()->accessibleName(), QStringLiteral("Reaction: 300 ms"));
     EXPECT_EQ(running->clicksPill()->accessibleName(), QStringLiteral("Clicks: 1 / 1"));
-    EXPECT_EQ(grid->targetColor(4), cellColor(CellLook::correct));
+    EXPECT_EQ(grid->shownColor(4), cellColor(CellLook::correct));
     EXPECT_FALSE(grid->acceptingInput());
     EXPECT_NE(grid->cursor().shape(), Qt::PointingHandCursor);
 
     // The press reached the run at the cell's centre.
     ASSERT_EQ(page->state().run()->clickPrecisions().size(), 1u);
     EXPECT_GT(page->state().run()->clickPrecisions()[0], 0.98);
+}
+
+// What the window does while a cell lights up: the paint each widget gets and the layouts redone.
+class FrameRecorder final : public QObject {
+public:
+    FrameRecorder(QWidget* view, MemoryGrid* grid) : m_view(view), m_grid(grid) { qApp->installEventFilter(this); }
+    ~FrameRecorder() override { qApp->removeEventFilter(this); }
+    Q_DISABLE_COPY_MOVE(FrameRecorder)
+
+    QRegion gridPainted;
+    QStringList otherPainted;  // widgets painted for more than the grid's area
+    int layouts = 0;           // layouts redone in the view
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::LayoutRequest && m_view->isAncestorOf(qobject_cast<QWidget*>(watched))) ++layouts;
+        if (event->type() != QEvent::Paint) return false;
+        auto* widget = qobject_cast<QWidget*>(watched);
+        const QRegion region = static_cast<QPaintEvent*>(event)->region();
+        if (widget == m_grid)
+            gridPainted += region;
+        else if (widget && !m_grid->isAncestorOf(widget) &&
+                 !QRect(m_grid->mapToGlobal(QPoint()), m_grid->size())
+                      .contains(region.boundingRect().translated(widget->mapToGlobal(QPoint()))))
+            otherPainted << QString::fromLatin1(widget->metaObject()->className());
+        return false;
+    }
+
+private:
+    QWidget* m_view;
+    MemoryGrid* m_grid;
+};
+
+// A cell lighting up is drawn in full on the next frame, which repaints that cell and its glow only:
+// no label changes, nothing is laid out again.
+TEST_F(MemoryPageTest, ALitCellRepaintsOnlyItsPartOfTheGridInFullColour) {
+    RunningView* running = start();
+    page->views()->finishFade();
+    MemoryGrid* grid = running->grid();
+    // The setup view goes, and the window is drawn without it.
+    for (int pass = 0; pass < 4; ++pass) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+    {
+        FrameRecorder frame(running, grid);
+        clock.advanceMillis(0);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(frame.gridPainted.contains(grid->cellRect(4).toAlignedRect()));
+        for (int corner : {0, 2, 6, 8})
+            EXPECT_FALSE(frame.gridPainted.contains(grid->cellRect(corner).center().toPoint())) << corner;
+        EXPECT_EQ(frame.otherPainted, QStringList());
+        EXPECT_EQ(frame.layouts, 0);
+    }
+    const QImage image = grid->grab().toImage();
+    const QPoint centre = (grid->cellRect(4).center() * image.devicePixelRatio()).toPoint();
+    EXPECT_EQ(image.pixelColor(centre), cellColor(CellLook::lit));
+}
+
+// A quick second click is one press on the cell, whether it comes through the window (a
+// double click in place of its press) or as a press and then a double click sent to the grid.
+TEST(MemoryGridTest, AQuickSecondClickCountsOnce) {
+    for (const bool throughWindow : {true, false}) {
+        MemoryGrid grid;
+        grid.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+        std::vector<int> pressed;
+        grid.setOnPressed(
+            [&pressed](int cell, double, double, double, double, const zembrix::Press&) { pressed.push_back(cell); });
+        const QPoint at = grid.cellRect(7).center().toPoint();
+        if (throughWindow) {
+            QTest::mouseDClick(grid.windowHandle(), Qt::LeftButton, Qt::NoModifier, at);  // two clicks
+        } else {
+            QTest::mousePress(&grid, Qt::LeftButton, Qt::NoModifier, at);
+            QTest::mouseRelease(&grid, Qt::LeftButton, Qt::NoModifier, at);
+            QTest::mousePress(&grid, Qt::LeftButton, Qt::NoModifier, at);
+            QMouseEvent doubleClick(QEvent::MouseButtonDblClick, at, grid.mapToGlobal(at), Qt::LeftButton,
+                                    Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(&grid, &doubleClick);
+            QTest::mouseRelease(&grid, Qt::LeftButton, Qt::NoModifier, at);
+        }
+        EXPECT_EQ(pressed, (std::vector<int>{7, 7})) << (throughWindow ? "through the window" : "to the grid");
+    }
 }
 
 TEST_F(MemoryPageTest, TheFirstCellLightsOnlyOnceTheRunningViewHasFadedIn) {
@@ -276,12 +360,12 @@ TEST_F(MemoryPageTest, TheFirstCellLightsOnlyOnceTheRunningViewHasFadedIn) {
     clock.advanceMillis(1000);
     EXPECT_EQ(page->state().run()->litCell(), -1);
     for (int cell = 0; cell < kCellCount; ++cell)
-        EXPECT_EQ(running->grid()->targetColor(cell), cellColor(CellLook::resting)) << cell;
+        EXPECT_EQ(running->grid()->shownColor(cell), cellColor(CellLook::resting)) << cell;
 
     // Hard lights it for 380 ms from the end of the fade.
     page->views()->finishFade();
     clock.advanceMillis(0);
-    EXPECT_EQ(running->grid()->targetColor(4), cellColor(CellLook::lit));
+    EXPECT_EQ(running->grid()->shownColor(4), cellColor(CellLook::lit));
     clock.advanceMillis(379);
     EXPECT_EQ(page->state().run()->litCell(), 4);
     clock.advanceMillis(1);

@@ -139,18 +139,37 @@ TEST_F(PrecisionPageTest, TheDiscIsDrawnWherePressesLandAndInsideTheViewAboveThe
     EXPECT_FALSE(run().circleVisible());
     EXPECT_NE(running->grab().toImage().pixelColor((centre * scale).toPoint()).rgb(), 0xFF00E676u);
 
-    // A press off the disc is a miss and ends the target as well; a quick second press
-    // (delivered as a double click) is a press like any other.
+    // A press off the disc is a miss and ends the target as well.
     spawn(0.0, 0.5, 0.5);
     pressAt(running, run().circleCenter() + QPointF(30, 0));
-    spawn(0.0, 0.5, 0.5);
-    const QPointF at = run().circleCenter();
-    QMouseEvent doubleClick(QEvent::MouseButtonDblClick, at, running->mapTo(&window, at), running->mapToGlobal(at),
-                            Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(running, &doubleClick);
-    ASSERT_EQ(run().results().size(), 3u);
+    ASSERT_EQ(run().results().size(), 2u);
     EXPECT_FALSE(run().results()[1].isHit());
-    EXPECT_TRUE(run().results()[2].isHit());
+}
+
+// A quick second click is one press, whether it comes through the window (a double click in
+// place of its press) or as a press and then a double click sent to the view.
+TEST(PrecisionRunningViewTest, AQuickSecondClickCountsOnce) {
+    for (const bool throughWindow : {true, false}) {
+        int presses = 0;
+        RunningView view(
+            {true, QPointF(100, 100), 40.0, {}, [&presses](QPointF, const zembrix::Press&) { ++presses; }, {}});
+        view.resize(400, 300);
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        const QPoint at(100, 100);
+        if (throughWindow) {
+            QTest::mouseDClick(view.windowHandle(), Qt::LeftButton, Qt::NoModifier, at);  // two clicks
+        } else {
+            QTest::mousePress(&view, Qt::LeftButton, Qt::NoModifier, at);
+            QTest::mouseRelease(&view, Qt::LeftButton, Qt::NoModifier, at);
+            QTest::mousePress(&view, Qt::LeftButton, Qt::NoModifier, at);
+            QMouseEvent doubleClick(QEvent::MouseButtonDblClick, at, view.mapToGlobal(at), Qt::LeftButton,
+                                    Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(&view, &doubleClick);
+            QTest::mouseRelease(&view, Qt::LeftButton, Qt::NoModifier, at);
+        }
+        EXPECT_EQ(presses, 2) << (throughWindow ? "through the window" : "to the view");
+    }
 }
 
 TEST_F(PrecisionPageTest, ATargetLeftOutsideByAShrinkingWindowMovesIntoSightAndIsTimedFromThere) {

@@ -64,9 +64,11 @@ void FakeClock::advance(std::chrono::microseconds step) {
         auto next = std::min_element(m_entries.begin(), m_entries.end(), [](const auto& a, const auto& b) {
             return a->dueMicros != b->dueMicros ? a->dueMicros < b->dueMicros : a->sequence < b->sequence;
         });
-        if (next == m_entries.end() || (*next)->dueMicros > target) break;
+        if (next == m_entries.end()) break;
+        const std::int64_t runsAt = std::max(m_nowMicros, (*next)->dueMicros + m_latenessMicros);
+        if (runsAt > target) break;
         auto entry = *next;
-        m_nowMicros = entry->dueMicros;
+        m_nowMicros = runsAt;
         if (entry->repeat) {
             entry->dueMicros += entry->intervalMicros;
             entry->sequence = m_sequence++;

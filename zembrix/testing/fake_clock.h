@@ -24,6 +24,9 @@ public:
     void afterNextFrame(Callback callback) override;
 
     void advance(std::chrono::microseconds step);
+    // From now on every timer runs this long after its due time, as on a busy event loop
+    // (or before it, when negative, as a coarse platform timer may; never before "now").
+    void setTimerLateness(std::chrono::microseconds lateness) { m_latenessMicros = lateness.count(); }
     void advanceMillis(std::int64_t millis) { advance(std::chrono::milliseconds(millis)); }
     // Ends a frame: runs the callbacks waiting for it.
     void drawFrame();
@@ -37,6 +40,7 @@ private:
     TimerPtr add(std::chrono::milliseconds interval, bool repeat, Callback callback);
 
     std::int64_t m_nowMicros = 0;
+    std::int64_t m_latenessMicros = 0;
     std::uint64_t m_sequence = 0;
     std::vector<std::shared_ptr<Entry>> m_entries;
     std::vector<Callback> m_frameCallbacks;

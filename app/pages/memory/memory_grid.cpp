@@ -3,8 +3,8 @@
 #include <QHash>
 #include <QImage>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
-#include <QVariantAnimation>
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -87,7 +87,7 @@ const QImage& glowMask(double cellSide) {
     return *masks.insert(key, makeGlowMask(cellSide));
 }
 
-// The glow in one colour, kept for the colours seen lately (a colour change paints a few in-between ones).
+// The glow in one colour, kept for the colours seen (a few theme colours).
 const QImage& tintedGlow(const QColor& color, double cellSide) {
     static QHash<QPair<QRgb, int>, QImage> cache;
     const QPair<QRgb, int> key{color.rgb(), static_cast<int>(std::lround(cellSide * 100))};
@@ -112,28 +112,14 @@ MemoryGrid::MemoryGrid(QWidget* parent) : QWidget(parent) {
     setMouseTracking(true);
     setAccessibleName(QStringLiteral("Memory grid"));
     m_shown.fill(restingColor());
-    m_target.fill(restingColor());
-    for (int cell = 0; cell < kCellCount; ++cell) {
-        auto* animation = new QVariantAnimation(this);
-        animation->setDuration(kColorAnimationMs);
-        connect(animation, &QVariantAnimation::valueChanged, this, [this, cell](const QVariant& value) {
-            m_shown[static_cast<std::size_t>(cell)] = value.value<QColor>();
-            update();
-        });
-        m_animations[static_cast<std::size_t>(cell)] = animation;
-    }
 }
 
 void MemoryGrid::setCellLooks(const std::array<CellLook, kCellCount>& looks) {
     for (std::size_t cell = 0; cell < looks.size(); ++cell) {
-        const QColor target = cellColor(looks[cell]);
-        if (target == m_target[cell]) continue;
-        m_target[cell] = target;
-        QVariantAnimation* animation = m_animations[cell];
-        animation->stop();
-        animation->setStartValue(m_shown[cell]);
-        animation->setEndValue(target);
-        animation->start();
+        const QColor color = cellColor(looks[cell]);
+        if (color == m_shown[cell]) continue;
+        m_shown[cell] = color;
+        update(paintedArea(static_cast<int>(cell)));
     }
 }
 
@@ -154,12 +140,8 @@ void MemoryGrid::setSide(int side) {
 
 double MemoryGrid::cellSide() const { return (m_side - 2.0 * kGap) / kGridColumns; }
 
-void MemoryGrid::finishAnimations() {
-    for (std::size_t cell = 0; cell < m_animations.size(); ++cell) {
-        m_animations[cell]->stop();
-        m_shown[cell] = m_target[cell];
-    }
-    update();
+QRect MemoryGrid::paintedArea(int cell) const {
+    return cellRect(cell).adjusted(-kGlowMargin, -kGlowMargin, kGlowMargin, kGlowMargin).toAlignedRect();
 }
 
 QRectF MemoryGrid::cellRect(int cell) const {
@@ -195,6 +177,7 @@ void MemoryGrid::leaveEvent(QEvent* event) {
 }
 
 void MemoryGrid::mousePressEvent(QMouseEvent* event) {
+    m_buttonDown = true;
     const QPointF point = event->position();
     const int cell = cellAt(point);
     if (cell < 0) {
@@ -208,20 +191,39 @@ void MemoryGrid::mousePressEvent(QMouseEvent* event) {
                   zembrix::pressOf(*event, *this));
 }
 
+void MemoryGrid::mouseReleaseEvent(QMouseEvent* event) {
+    m_buttonDown = false;
+    QWidget::mouseReleaseEvent(event);
+}
+
+void MemoryGrid::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (!m_buttonDown) {
+        mousePressEvent(event);  // the click's own press was held back
+        return;
+    }
+    if (cellAt(event->position()) >= 0)
+        event->accept();
+    else
+        QWidget::mouseDoubleClickEvent(event);
+}
+
 void MemoryGrid::paintGlow(QPainter& painter, const QRectF& cell, const QColor& color) const {
     painter.drawImage(QPointF(cell.left() - kGlowMargin, cell.top() - kGlowMargin), tintedGlow(color, cellSide()));
 }
 
-void MemoryGrid::paintEvent(QPaintEvent*) {
+void MemoryGrid::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    // Only what the changed cells reach is repainted; the painter is clipped to it.
+    const QRect dirty = event->rect();
     // Glows first, so that a neighbour's glow never covers a cell.
     for (int cell = 0; cell < kCellCount; ++cell)
-        if (glows(cell)) paintGlow(painter, cellRect(cell), shownColor(cell));
+        if (glows(cell) && paintedArea(cell).intersects(dirty)) paintGlow(painter, cellRect(cell), shownColor(cell));
 
     const QColor outline = m_accepting ? theme::withAlpha(theme::kMemoryCellCorrect, kOutlineAlphaAccepting)
                                        : theme::white(kOutlineAlphaResting);
     for (int cell = 0; cell < kCellCount; ++cell) {
+        if (!cellRect(cell).toAlignedRect().intersects(dirty)) continue;
         const QRectF rect = cellRect(cell).adjusted(0.5, 0.5, -0.5, -0.5);
         painter.setPen(QPen(outline, 1.0));
         painter.setBrush(shownColor(cell));

@@ -8,12 +8,12 @@
 
 #include "app/pages/memory/memory_run.h"
 
-class QVariantAnimation;
-
 namespace quib::memory {
 
 // The 3x3 grid of the running view: nine square cells painted in the theme's colour
-// for what the run says each shows, each change animated over 120 ms. A cell that is not at rest
+// for what the run says each shows. A change shows in full on the next frame, which
+// repaints only the cells that changed (a lit cell is timed against the frame that
+// shows it, so nothing fades in over later frames). A cell that is not at rest
 // glows in its own colour; while input is accepted the cells get a green outline
 // and the hand pointer. A press on a cell reports the cell, the press position
 // inside it and its size. The grid is kSide square, or smaller in a short window.
@@ -25,7 +25,6 @@ public:
     static constexpr int kMinSide = 180;
     static constexpr int kGap = 10;
     static constexpr int kGlowMargin = 20;  // room around the grid for the glow
-    static constexpr int kColorAnimationMs = 120;
 
     using PressCallback =
         std::function<void(int cell, double x, double y, double width, double height, const zembrix::Press& press)>;
@@ -33,7 +32,7 @@ public:
     explicit MemoryGrid(QWidget* parent = nullptr);
 
     void setOnPressed(PressCallback onPressed) { m_onPressed = std::move(onPressed); }
-    // What each cell should show; a change of colour fades in over kColorAnimationMs.
+    // What each cell should show; the cells that change are repainted.
     void setCellLooks(const std::array<CellLook, kCellCount>& looks);
     void setAcceptingInput(bool accepting);
     // The grid's side, between kMinSide and kSide; the widget adds the glow margin around it.
@@ -44,14 +43,10 @@ public:
     QRectF cellRect(int cell) const;
     // The cell under a point, or -1 (gaps and the margin belong to no cell).
     int cellAt(QPointF point) const;
-    // What the cell shows now (mid-animation while a change is fading in).
     QColor shownColor(int cell) const { return m_shown[static_cast<std::size_t>(cell)]; }
-    QColor targetColor(int cell) const { return m_target[static_cast<std::size_t>(cell)]; }
     bool acceptingInput() const { return m_accepting; }
     // Whether the cell glows (its shown colour is not the resting one).
     bool glows(int cell) const;
-    // Runs every colour animation to its end (for tests).
-    void finishAnimations();
 
     QSize sizeHint() const override { return {m_side + 2 * kGlowMargin, m_side + 2 * kGlowMargin}; }
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -59,6 +54,11 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    // A quick second click reaches a widget as a double click in place of its press (the
+    // window holds that press back), or as a press and then a double click (events sent to
+    // the widget directly): either way it is one press.
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
 
@@ -66,11 +66,12 @@ private:
     void updateCursor(QPointF point);
     void paintGlow(QPainter& painter, const QRectF& cell, const QColor& color) const;
     double cellSide() const;
+    // The area a cell's paint reaches: the cell and its glow.
+    QRect paintedArea(int cell) const;
 
     std::array<QColor, kCellCount> m_shown;
-    std::array<QColor, kCellCount> m_target;
-    std::array<QVariantAnimation*, kCellCount> m_animations{};
     bool m_accepting = false;
+    bool m_buttonDown = false;  // a press came and its release has not
     int m_side = kSide;
     PressCallback m_onPressed;
 };

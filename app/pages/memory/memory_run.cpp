@@ -73,6 +73,8 @@ void MemoryRun::schedule(std::chrono::milliseconds delay, std::function<void()> 
 }
 
 void MemoryRun::cancelTimers() {
+    m_playback.clear();
+    m_nextStep = 0;
     for (auto& [id, timer] : m_pendingTimers) {
         if (timer) timer->cancel();
     }
@@ -102,21 +104,51 @@ void MemoryRun::drawRound() {
 
 void MemoryRun::schedulePlayback() {
     m_roundStartMicros = runClockMicros();
-    std::chrono::milliseconds t{0};
-    const std::chrono::milliseconds highlight{m_config.highlightMs};
-    const std::chrono::milliseconds gap{m_config.gapMs};
+    const auto micros = [](std::chrono::milliseconds ms) {
+        return std::chrono::duration_cast<std::chrono::microseconds>(ms).count();
+    };
+    const std::int64_t highlight = micros(std::chrono::milliseconds(m_config.highlightMs));
+    const std::int64_t gap = micros(std::chrono::milliseconds(m_config.gapMs));
+    m_playback.clear();
+    m_nextStep = 0;
+    std::int64_t due = m_roundStartMicros;
+    const auto addStep = [this](std::int64_t dueMicros, std::function<void()> action) {
+        m_playback.push_back({dueMicros, std::move(action), nullptr});
+    };
     for (const int cell : m_sequence) {
-        const std::int64_t dueMicros =
-            m_roundStartMicros + std::chrono::duration_cast<std::chrono::microseconds>(t).count();
-        schedule(t, [this, cell, dueMicros] { lightCell(cell, dueMicros); });
-        schedule(t + highlight, [this] {
+        addStep(due, [this, cell, due] { lightCell(cell, due); });
+        addStep(due + highlight, [this] {
             m_litCell = -1;
             changed();
         });
-        t += highlight + gap;
+        due += highlight + gap;
     }
-    schedule(t, [this] { beginWaitPhase(); });
-    schedule(t + std::chrono::milliseconds(m_config.waitAfterSequenceMs), [this] { beginInputPhase(); });
+    addStep(due, [this] { beginWaitPhase(); });
+    addStep(due + micros(std::chrono::milliseconds(m_config.waitAfterSequenceMs)), [this] { beginInputPhase(); });
+    // All armed now, from the same start. The first cell too waits for its timer: the
+    // round's view is rendered before it lights.
+    for (PlaybackStep& step : m_playback) {
+        step.timer = std::make_unique<zembrix::DeadlineTimer>(m_clock, m_scheduler);
+        step.timer->start(m_runClockStartMicros + step.dueMicros, [this] { playDueSteps(); });
+    }
+}
+
+void MemoryRun::playDueSteps() {
+    // Steps whose time has come all run now, in order, also those whose own timers are behind.
+    while (m_nextStep < m_playback.size() && m_playback[m_nextStep].dueMicros <= runClockMicros() && !m_disposed &&
+           !m_finished) {
+        PlaybackStep& step = m_playback[m_nextStep];
+        step.timer->cancel();
+        const auto action = step.action;
+        ++m_nextStep;
+        action();
+    }
+}
+
+std::size_t MemoryRun::pendingTimerCount() const {
+    const auto playing = std::count_if(m_playback.begin(), m_playback.end(),
+                                       [](const PlaybackStep& step) { return step.timer && step.timer->isActive(); });
+    return m_pendingTimers.size() + static_cast<std::size_t>(playing);
 }
 
 void MemoryRun::lightCell(int cell, std::int64_t dueMicros) {

@@ -12,6 +12,7 @@
 #include "app/pages/memory/length_progression.h"
 #include "app/pages/memory/memory_difficulty.h"
 #include "app/pages/memory/memory_summary.h"
+#include "zembrix/deadline_timer.h"
 #include "zembrix/press_arrivals.h"
 #include "zembrix/random.h"
 #include "zembrix/scheduler.h"
@@ -115,7 +116,7 @@ public:
     // The summary finishNow hands over, built from the run so far.
     MemorySummary summary() const;
 
-    std::size_t pendingTimerCount() const { return m_pendingTimers.size(); }
+    std::size_t pendingTimerCount() const;
     bool isFinished() const { return m_finished; }
 
     // The precision score of a press: 1 at the cell's centre, 0 at a corner or for an empty cell.
@@ -128,6 +129,8 @@ private:
     void startRound();
     void drawRound();
     void schedulePlayback();
+    // Runs the playback steps that are due, in order.
+    void playDueSteps();
     void beginWaitPhase();
     void beginInputPhase();
     void lightCell(int cell, std::int64_t dueMicros);
@@ -151,6 +154,17 @@ private:
     // Every one-shot timer that has not fired yet, by an id of its own.
     std::map<std::uint64_t, zembrix::TimerPtr> m_pendingTimers;
     std::uint64_t m_nextTimerId = 0;
+
+    // The round's playback: each step at its time on the run clock, counted from the
+    // round's start, with a timer of its own armed at that start; however late one step
+    // runs, the next keeps to its time.
+    struct PlaybackStep {
+        std::int64_t dueMicros = 0;
+        std::function<void()> action;
+        std::unique_ptr<zembrix::DeadlineTimer> timer;
+    };
+    std::vector<PlaybackStep> m_playback;
+    std::size_t m_nextStep = 0;
 
     LengthProgress m_progress;
     std::int64_t m_longestSequence = 1;

@@ -24,9 +24,13 @@ QLabel* makePill(const QColor& outline, QWidget* parent) {
     return pill;
 }
 
-// "Label: value": the label dimmed, the value in bold.
+// "Label: value": the label dimmed, the value in bold. An unchanged value is left alone: the
+// view is rendered again on every step of the playback, and a new text (even an equal one)
+// would tell assistive technology of a change.
 void setPill(QLabel* pill, const QString& label, const QString& value, const QColor& valueColor = Qt::white) {
-    ui::setTwoToneText(pill, label + QStringLiteral(": "), theme::white(150), value, valueColor, true);
+    const QString lead = label + QStringLiteral(": ");
+    if (pill->accessibleName() == lead + value) return;
+    ui::setTwoToneText(pill, lead, theme::white(150), value, valueColor, true);
 }
 
 }  // namespace

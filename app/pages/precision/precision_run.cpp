@@ -12,7 +12,8 @@ PrecisionRun::PrecisionRun(PrecisionRunConfig config, const zembrix::Stopwatch& 
       m_stopwatch(stopwatch),
       m_scheduler(scheduler),
       m_random(random),
-      m_onChanged(std::move(onChanged)) {}
+      m_onChanged(std::move(onChanged)),
+      m_spawnTimer(stopwatch, scheduler) {}
 
 PrecisionRun::~PrecisionRun() { dispose(); }
 
@@ -31,7 +32,7 @@ void PrecisionRun::start() {
 void PrecisionRun::dispose() {
     if (m_disposed) return;
     m_disposed = true;
-    m_spawnTimer.reset();
+    m_spawnTimer.cancel();
     m_endTimer.reset();
     m_aliveToken.reset();
 }
@@ -95,7 +96,8 @@ void PrecisionRun::scheduleNextCircle() {
     if (m_disposed) return;
     m_circleVisible = false;
     const int pauseMs = kMinPauseMs + m_random.nextInt(kPauseSpreadMs);
-    m_spawnTimer = m_scheduler.singleShot(std::chrono::milliseconds(pauseMs), [this] { spawnCircle(); });
+    m_spawnDueMicros = elapsedMicros() + std::int64_t{pauseMs} * 1000;
+    m_spawnTimer.start(m_startMicros + m_spawnDueMicros, [this] { spawnCircle(); });
     changed();
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/pages/precision/precision_result.h"
+#include "zembrix/deadline_timer.h"
 #include "zembrix/press_arrivals.h"
 #include "zembrix/random.h"
 #include "zembrix/scheduler.h"
@@ -63,6 +64,8 @@ public:
     bool circleVisible() const { return m_circleVisible; }
     QPointF circleCenter() const { return m_circleCenter; }
     double circleRadius() const { return m_circleRadius; }
+    // When the current or next circle is due, in run-clock microseconds: the end of its pause.
+    std::int64_t spawnDueMicros() const { return m_spawnDueMicros; }
     // 0 until the first frame showing the current circle has been drawn.
     std::int64_t spawnMicros() const { return m_spawnMicros; }
     std::int64_t firstMoveMicros() const { return m_firstMoveMicros; }
@@ -91,7 +94,9 @@ private:
     std::int64_t m_startMicros = 0;
     std::vector<PrecisionResult> m_results;
     zembrix::TimerPtr m_endTimer;
-    zembrix::TimerPtr m_spawnTimer;
+    // Each circle is due at the end of its pause, counted from when the pause began.
+    zembrix::DeadlineTimer m_spawnTimer;
+    std::int64_t m_spawnDueMicros = 0;
     bool m_circleVisible = false;
     QPointF m_circleCenter;
     double m_circleRadius = 0.0;

@@ -35,15 +35,23 @@ bool RunningView::event(QEvent* event) {
             if (auto onPointerMove = m_props.onPointerMove) onPointerMove();
             event->accept();
             return true;
-        // A quick second press arrives as a double click; it is a press like any other.
+        // A quick second click arrives as a double click in place of its press (the window
+        // holds that press back), or as a press and then a double click (events sent to the
+        // widget directly): either way it is one press.
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
-            if (auto onPointerDown = m_props.onPointerDown) {
-                const auto& press = *static_cast<QMouseEvent*>(event);
-                onPointerDown(press.position(), zembrix::pressOf(press, *this));
+            if (event->type() == QEvent::MouseButtonPress || !m_buttonDown) {
+                m_buttonDown = true;
+                if (auto onPointerDown = m_props.onPointerDown) {
+                    const auto& press = *static_cast<QMouseEvent*>(event);
+                    onPointerDown(press.position(), zembrix::pressOf(press, *this));
+                }
             }
             event->accept();
             return true;
+        case QEvent::MouseButtonRelease:
+            m_buttonDown = false;
+            return QWidget::event(event);
         default:
             return QWidget::event(event);
     }

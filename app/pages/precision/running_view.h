@@ -44,6 +44,7 @@ private:
     QRectF circleBounds() const;
 
     Props m_props;
+    bool m_buttonDown = false;  // a press came and its release has not
 };
 
 }  // namespace quib::precision
