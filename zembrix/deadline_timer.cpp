@@ -17,20 +17,27 @@ void DeadlineTimer::cancel() {
 }
 
 void DeadlineTimer::arm() {
-    const std::int64_t left = std::max<std::int64_t>(0, m_deadlineMicros - m_clock.elapsedMicros());
-    // Rounded up: a timer due on a whole millisecond before the deadline would show the change early.
-    const std::chrono::milliseconds delay{(left + 999) / 1000};
-    m_timer = m_scheduler.singleShot(delay, [this] {
-        if (m_clock.elapsedMicros() < m_deadlineMicros) {
+    const std::int64_t slack = m_scheduler.timerSlack().count();
+    // Rounded up: due at most the slack before the deadline. More than the slack left
+    // always means a delay of at least a millisecond.
+    const std::int64_t aim = m_deadlineMicros - m_clock.elapsedMicros() - slack;
+    const std::chrono::milliseconds delay{std::max<std::int64_t>(0, (aim + 999) / 1000)};
+    m_timer = m_scheduler.singleShot(delay, [this, slack] {
+        if (m_deadlineMicros - m_clock.elapsedMicros() > slack) {
             arm();
             return;
         }
-        // Cleared first: the callback may start this timer again, or destroy it.
-        const TimerPtr fired = std::move(m_timer);
-        auto callback = std::move(m_callback);
-        m_callback = nullptr;
-        callback();
+        run();
     });
+}
+
+void DeadlineTimer::run() {
+    m_clock.waitUntil(m_deadlineMicros);
+    // Cleared first: the callback may start this timer again, or destroy it.
+    const TimerPtr fired = std::move(m_timer);
+    auto callback = std::move(m_callback);
+    m_callback = nullptr;
+    callback();
 }
 
 }  // namespace zembrix

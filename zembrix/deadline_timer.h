@@ -11,9 +11,10 @@ namespace zembrix {
 // Runs a callback at an absolute time on the stopwatch rather than after a delay, so
 // that a schedule of many steps keeps to its times however late one step ran: each
 // step is armed against its own deadline, never against the moment the previous one
-// happened. The scheduler counts whole milliseconds, so the timer is armed for the
-// whole milliseconds left; a timer that runs early (a coarse platform timer) is armed
-// again for what is left, and the callback never runs before its deadline.
+// happened. The scheduler counts whole milliseconds and its timers wake up a little
+// late, so the timer is armed the scheduler's slack early and the stopwatch waits out
+// the rest on the spot; a timer that runs earlier still (a coarse platform timer) is
+// armed again for what is left. The callback never runs before its deadline.
 // Destroying the timer cancels it.
 class DeadlineTimer final {
 public:
@@ -31,6 +32,7 @@ public:
 
 private:
     void arm();
+    void run();
 
     const Stopwatch& m_clock;
     Scheduler& m_scheduler;

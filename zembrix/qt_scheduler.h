@@ -15,6 +15,8 @@ public:
     TimerPtr singleShot(std::chrono::milliseconds delay, Callback callback) override;
     TimerPtr periodic(std::chrono::milliseconds interval, Callback callback) override;
     void afterNextFrame(Callback callback) override;
+    // Qt's timers count whole milliseconds, and the event loop wakes up a little after them.
+    std::chrono::microseconds timerSlack() const override { return std::chrono::microseconds{1500}; }
 
 private:
     FrameTimings& m_frames;

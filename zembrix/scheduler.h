@@ -27,6 +27,9 @@ public:
     virtual TimerPtr periodic(std::chrono::milliseconds interval, Callback callback) = 0;
     // Runs the callback once, right after the next frame of the main window has been drawn.
     virtual void afterNextFrame(Callback callback) = 0;
+    // How late a timer may wake up on this event loop beyond its whole milliseconds: a
+    // timer that must not miss a time is armed this much early and waits out the rest.
+    virtual std::chrono::microseconds timerSlack() const { return std::chrono::microseconds{0}; }
 };
 
 }  // namespace zembrix

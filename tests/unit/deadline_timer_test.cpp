@@ -41,17 +41,26 @@ TEST(DeadlineTimer, AChainOfDeadlinesKeepsToItsTimesWhereRelativeDelaysDrift) {
 }
 
 // The scheduler counts whole milliseconds; the callback never runs before its deadline,
-// neither for a deadline between two milliseconds nor with a timer that runs early.
+// neither for a deadline between two milliseconds nor with a timer that runs early. A
+// scheduler whose timers wake up late declares a slack: the timer is armed that much
+// early and the stopwatch waits out the rest, so the callback runs on its deadline.
 TEST(DeadlineTimer, NeverRunsBeforeItsDeadline) {
     struct Case {
         const char* name;
+        std::int64_t slack;
         std::int64_t lateness;
         std::int64_t deadline;
         std::int64_t expected;
     };
-    for (const Case& c : {Case{"on time, whole ms", 0, 5'000, 5'000}, Case{"on time, between ms", 0, 2'300, 3'000},
-                          Case{"early timers", -800, 5'000, 5'000}, Case{"late timers", 1'500, 2'300, 4'500}}) {
+    for (const Case& c :
+         {Case{"on time, whole ms", 0, 0, 5'000, 5'000}, Case{"on time, between ms", 0, 0, 2'300, 3'000},
+          Case{"early timers", 0, -800, 5'000, 5'000}, Case{"late timers", 0, 1'500, 2'300, 4'500},
+          Case{"slack, whole ms", 1'500, 0, 5'000, 5'000}, Case{"slack, between ms", 1'500, 0, 2'300, 2'300},
+          Case{"slack, timers late within it", 1'500, 400, 7'600, 7'600},
+          Case{"slack, early timers", 1'500, -800, 2'300, 2'300},
+          Case{"slack, timers later than it", 1'500, 1'500, 2'300, 2'500}}) {
         FakeClock clock;
+        clock.setTimerSlack(microseconds(c.slack));
         clock.setTimerLateness(microseconds(c.lateness));
         std::vector<std::int64_t> runs;
         DeadlineTimer timer(clock, clock);

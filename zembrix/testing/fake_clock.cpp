@@ -78,7 +78,7 @@ void FakeClock::advance(std::chrono::microseconds step) {
         auto callback = entry->callback;
         callback();
     }
-    m_nowMicros = target;
+    m_nowMicros = std::max(m_nowMicros, target);
 }
 
 void FakeClock::drawFrame() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -18,6 +19,8 @@ public:
     ~FakeClock() override;
 
     std::int64_t elapsedMicros() const override { return m_nowMicros; }
+    // Waiting moves the clock to the time, as the wait would take that long.
+    void waitUntil(std::int64_t micros) const override { m_nowMicros = std::max(m_nowMicros, micros); }
 
     TimerPtr singleShot(std::chrono::milliseconds delay, Callback callback) override;
     TimerPtr periodic(std::chrono::milliseconds interval, Callback callback) override;
@@ -27,6 +30,9 @@ public:
     // From now on every timer runs this long after its due time, as on a busy event loop
     // (or before it, when negative, as a coarse platform timer may; never before "now").
     void setTimerLateness(std::chrono::microseconds lateness) { m_latenessMicros = lateness.count(); }
+    // The slack the scheduler declares (none unless a test sets it, as on Qt's event loop).
+    void setTimerSlack(std::chrono::microseconds slack) { m_slack = slack; }
+    std::chrono::microseconds timerSlack() const override { return m_slack; }
     void advanceMillis(std::int64_t millis) { advance(std::chrono::milliseconds(millis)); }
     // Ends a frame: runs the callbacks waiting for it.
     void drawFrame();
@@ -39,8 +45,9 @@ public:
 private:
     TimerPtr add(std::chrono::milliseconds interval, bool repeat, Callback callback);
 
-    std::int64_t m_nowMicros = 0;
+    mutable std::int64_t m_nowMicros = 0;
     std::int64_t m_latenessMicros = 0;
+    std::chrono::microseconds m_slack{0};
     std::uint64_t m_sequence = 0;
     std::vector<std::shared_ptr<Entry>> m_entries;
     std::vector<Callback> m_frameCallbacks;
