@@ -8,7 +8,7 @@ packages=(
   cmake ninja-build g++ pkg-config ccache
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
   libsqlitecpp-dev libsqlite3-dev libsdl2-dev
-  libx11-dev libxi-dev libxtst-dev libxcb1-dev
+  libx11-dev libxi-dev libxtst-dev libxcb1-dev libxdamage-dev
   # raw mouse on Wayland: Qt's Wayland platform, its native handles (private QPA header),
   # and the relative-pointer protocol's XML with the scanner that turns it into code
   qt6-wayland qt6-base-private-dev libwayland-dev libwayland-bin wayland-protocols
