@@ -295,6 +295,8 @@ bool LatencyRobot::runVariant(const VariantRun& run, std::vector<TrialMeasure>& 
         }
         const auto pressed = Clock::now();
         press(run.answer);
+        m_robot.sync();
+        const double serverMs = millisBetween(pressed, Clock::now());
         const double robotDelay = millisBetween(seen, pressed);
         const bool recorded = waitForPanelColour(kRecorded, 2s);
         release(run.answer);
@@ -309,6 +311,7 @@ bool LatencyRobot::runVariant(const VariantRun& run, std::vector<TrialMeasure>& 
         TrialMeasure measure;
         measure.answer = run.answer;
         measure.robotDelayMs = robotDelay;
+        measure.serverMs = serverMs;
         measure.stamp = match[1].matched ? match[1].str() : "handler";
         measure.storedMs = std::stoi(match[2].str());
         measure.recordedMs = static_cast<double>(std::stoll(match[3].str())) / 1000.0;

@@ -26,6 +26,9 @@ struct TrialMeasure {
     double recordedMs = 0;  // unrounded, from quib's diagnostic line
     int storedMs = 0;       // what the results show
     std::string stamp;      // where quib took the press's time: "arrival" or "handler"
+    // From sending the press to the server's answer to a round trip sent right after it:
+    // how long the press took to be handled by the server, at most.
+    double serverMs = 0;
     double errorMs() const { return recordedMs - robotDelayMs; }
 };
 

@@ -127,25 +127,31 @@ int measure(X11Robot& x11, const std::vector<Program>& programs, const std::stri
             if (!playBlock(x11, program, home, round, delay, detection, measures)) return 1;
         }
     }
-    std::printf("%-12s %-9s %12s %12s %10s  %s\n", "program", "input", "robot (ms)", "recorded", "error (ms)", "stamp");
+    // "server": from sending the press to the X server's answer to the next request.
+    std::printf("%-12s %-9s %12s %12s %10s %11s  %s\n", "program", "input", "robot (ms)", "recorded", "error (ms)",
+                "server (ms)", "stamp");
     for (const auto& [program, m] : measures) {
-        std::printf("%-12s %-9s %12.3f %12.3f %10.3f  %s\n", program.c_str(), inputName(m.answer), m.robotDelayMs,
-                    m.recordedMs, m.errorMs(), m.stamp.c_str());
+        std::printf("%-12s %-9s %12.3f %12.3f %10.3f %11.3f  %s\n", program.c_str(), inputName(m.answer),
+                    m.robotDelayMs, m.recordedMs, m.errorMs(), m.serverMs, m.stamp.c_str());
     }
     for (const auto& program : programs) {
         for (Answer answer : {Answer::mouse, Answer::keyboard}) {
             std::vector<double> errors;
             double worst = 0;
             int overOneMs = 0;
+            int slowServer = 0;
             for (const auto& [name, m] : measures) {
                 if (name != program.label || m.answer != answer) continue;
+                if (m.serverMs > 1.0) ++slowServer;
                 errors.push_back(m.errorMs());
                 worst = std::max(worst, std::abs(m.errorMs()));
                 if (std::abs(m.errorMs()) > 1.0) ++overOneMs;
             }
             const Summary s = summarise(errors);
-            std::printf("%s, %s: %d trials, error mean %.2f ms, sd %.2f ms, min %.2f ms, max %.2f ms\n",
-                        program.label.c_str(), inputName(answer), s.count, s.mean, s.sd, s.min, s.max);
+            std::printf(
+                "%s, %s: %d trials, error mean %.2f ms, sd %.2f ms, min %.2f ms, max %.2f ms; the server "
+                "took over 1 ms to handle the press in %d\n",
+                program.label.c_str(), inputName(answer), s.count, s.mean, s.sd, s.min, s.max, slowServer);
             std::printf(
                 "row: reaction recorded - true delay, %s, %s: mean %.2f ms, SD %.2f ms, max |error| %.2f ms, "
                 "%d of %d over 1 ms\n",

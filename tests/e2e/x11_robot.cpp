@@ -288,6 +288,8 @@ void X11Robot::tapKey(const char* keysymName) {
 
 void X11Robot::flush() { XFlush(m_display); }
 
+void X11Robot::sync() { XSync(m_display, False); }
+
 }  // namespace quib::e2e
 
 namespace quib::e2e {

@@ -68,6 +68,8 @@ public:
     void tapKey(const char* keysymName);
     // Sends everything queued to the server without waiting.
     void flush();
+    // Sends everything queued and waits until the server has handled it.
+    void sync();
 
     // What a window manager would read and do.
     std::optional<std::pair<int, int>> minimumSize(unsigned long window);
