@@ -74,6 +74,10 @@ struct ProgramMeasure {
     TrialMeasure trial;
 };
 
+const char* inputName(Answer answer) { return answer == Answer::mouse ? "mouse" : "keyboard"; }
+
+constexpr int kAttemptsPerBlock = 3;
+
 // Plays one block in a fresh process of the program: 5 mouse and 5 keyboard trials.
 // quib's stored reactions are printed as "session N: TITLE: MS MS ...".
 bool playBlock(X11Robot& x11, const Program& program, const std::string& home, int round,
@@ -109,12 +113,16 @@ bool playBlock(X11Robot& x11, const Program& program, const std::string& home, i
             std::printf("\n");
         }
     }
-    for (const auto& trial : trials) measures.push_back({program.label, trial});
+    // Each trial as it comes, so that a run cut short still shows what it measured.
+    for (const auto& trial : trials) {
+        measures.push_back({program.label, trial});
+        std::printf("trial: %s, %s: robot %.3f ms, recorded %.3f ms, error %.3f ms, server %.3f ms, %s\n",
+                    program.label.c_str(), inputName(trial.answer), trial.robotDelayMs, trial.recordedMs,
+                    trial.errorMs(), trial.serverMs, trial.stamp.c_str());
+    }
     std::fflush(stdout);
     return true;
 }
-
-const char* inputName(Answer answer) { return answer == Answer::mouse ? "mouse" : "keyboard"; }
 
 // Rounds of one block per program; the order alternates from round to round, so
 // that a change of load on the machine falls on every program alike.
@@ -124,7 +132,14 @@ int measure(X11Robot& x11, const std::vector<Program>& programs, const std::stri
     for (int round = 1; round <= rounds; ++round) {
         for (std::size_t i = 0; i < programs.size(); ++i) {
             const Program& program = programs[round % 2 == 1 ? i : programs.size() - 1 - i];
-            if (!playBlock(x11, program, home, round, delay, detection, measures)) return 1;
+            // A block that fails on the way (a click lost on a busy machine) is played
+            // again in a fresh process; only whole blocks count.
+            int attempt = 1;
+            while (!playBlock(x11, program, home, round, delay, detection, measures)) {
+                if (++attempt > kAttemptsPerBlock) return 1;
+                std::fprintf(stderr, "latency_robot: %s, round %d: playing the block again\n", program.label.c_str(),
+                             round);
+            }
         }
     }
     // "server": from sending the press to the X server's answer to the next request.
