@@ -39,9 +39,18 @@ FpsOverlay::FpsOverlay(zembrix::FrameTimings& frames, QWidget* parent) : QLabel(
     setText(m_state.text());
     m_listener = m_frames.addListener([this](const std::vector<zembrix::FrameTiming>& timings) {
         m_state.onTimings(timings);
+        // A batch of one frame just after the readout changed is the frame that drew
+        // the change: showing its figures would draw another frame, and so on, a
+        // frame every batch while nothing else moves, each one keeping the UI thread
+        // from a press that arrives meanwhile. Its figures show with the next batch.
+        const bool onlyOwnFrame = m_ownFramePending && timings.size() == 1;
+        m_ownFramePending = false;
+        if (onlyOwnFrame) return;
         // Setting the same text again would draw a frame for nothing.
         const QString next = m_state.text();
-        if (next != text()) setText(next);
+        if (next == text()) return;
+        setText(next);
+        m_ownFramePending = true;
     });
 }
 

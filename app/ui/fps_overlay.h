@@ -49,6 +49,7 @@ private:
     zembrix::FrameTimings& m_frames;
     zembrix::FrameTimings::ListenerId m_listener;
     FpsOverlayState m_state;
+    bool m_ownFramePending = false;  // the readout changed, and its frame is not delivered yet
 };
 
 }  // namespace quib

@@ -12,9 +12,10 @@ namespace {
 using namespace std::chrono_literals;
 
 // How far recorded reactions may lie from the robot's own delay. Typically quib's
-// figure is about half a millisecond above the robot's (the robot's polling step
-// and the way of the press through the X server to quib); the median must stay
-// within a few milliseconds, and no single trial may be far off even on a busy machine.
+// figure is within a few tenths of a millisecond of the robot's (the way of the press
+// through the X server to quib, against the robot learning of the drawing); the median
+// must stay within a few milliseconds, and no single trial may be far off even on a
+// busy machine.
 constexpr double kMedianMinMs = -1.0;
 constexpr double kMedianMaxMs = 4.0;
 constexpr double kTrialMinMs = -5.0;

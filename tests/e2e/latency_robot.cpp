@@ -54,6 +54,15 @@ bool LatencyRobot::openLatencyScreen() {
     return true;
 }
 
+bool LatencyRobot::openBareWindow() {
+    const auto window = m_robot.findWindow("bare window", 600, 500, 20s);
+    if (!window) return fail("the bare window did not appear");
+    m_window = *window;
+    m_rect = m_robot.windowRect(m_window);
+    parkPointer();
+    return true;
+}
+
 std::optional<std::pair<int, int>> LatencyRobot::findAccentButton(std::chrono::milliseconds timeout) {
     const auto deadline = Clock::now() + timeout;
     do {
@@ -233,6 +242,12 @@ bool LatencyRobot::runVariant(const VariantRun& run, std::vector<TrialMeasure>& 
     const int py = m_rect.y + m_rect.height * 45 / 100;
     const bool pictures = !run.screenshotPrefix.empty();
     m_robot.moveTo(px, py);
+    const bool watching = m_detection == Detection::drawing && m_robot.watchDrawing(m_window);
+    if (m_detection == Detection::drawing && !watching) return fail("the X server has no DAMAGE extension");
+    struct StopWatching {
+        X11Robot& robot;
+        ~StopWatching() { robot.stopWatchingDrawing(); }
+    } stopWatching{m_robot};
     int centreY = 0;
     bool falseStartPending = run.falseStartFirst;
     for (int trial = 1; trial <= 5; ++trial) {
@@ -249,18 +264,26 @@ bool LatencyRobot::runVariant(const VariantRun& run, std::vector<TrialMeasure>& 
             if (pictures) screenshot(run.screenshotPrefix + "-false-start.png");
             if (!waitForPanelColour(kWaiting, 3s)) return fail("the trial did not start again after a false start");
         }
-        // Watch the panel about every quarter of a millisecond: fine enough for the
-        // measurement, and it leaves the processor to quib and the X server.
+        // The stimulus is on screen from the drawing that turned the pixel green; the
+        // robot's delay starts when it learns of it.
         Clock::time_point seen;
         const auto deadline = Clock::now() + 4s;
         for (;;) {
+            std::optional<Clock::time_point> drawn;
+            if (watching) {
+                drawn = m_robot.waitForDrawing(deadline);
+                if (!drawn) return fail("the stimulus never came");
+            }
             const std::uint32_t colour = m_robot.pixel(px, py);
             if (run.audio ? stimulusVisible(true, centreY) : colour == kGo) {
-                seen = Clock::now();
+                seen = drawn.value_or(Clock::now());
                 break;
             }
             if (colour == kFalseStart) return fail("quib showed a false start the robot did not make");
+            if (watching) continue;
             if (Clock::now() > deadline) return fail("the stimulus never came");
+            // About every quarter of a millisecond: fine enough for the measurement, and
+            // it leaves the processor to quib and the X server.
             std::this_thread::sleep_for(kPollInterval);
         }
         if (pictures && trial == 2) screenshot(run.screenshotPrefix + "-go.png");
@@ -272,6 +295,8 @@ bool LatencyRobot::runVariant(const VariantRun& run, std::vector<TrialMeasure>& 
         }
         const auto pressed = Clock::now();
         press(run.answer);
+        m_robot.sync();
+        const double serverMs = millisBetween(pressed, Clock::now());
         const double robotDelay = millisBetween(seen, pressed);
         const bool recorded = waitForPanelColour(kRecorded, 2s);
         release(run.answer);
@@ -279,13 +304,15 @@ bool LatencyRobot::runVariant(const VariantRun& run, std::vector<TrialMeasure>& 
         if (pictures && trial == 5) screenshot(run.screenshotPrefix + "-recorded.png");
         const auto line = m_quib.waitForLine("Latency reaction: ", 2s);
         if (!line) return fail("no reaction line for trial " + std::to_string(trial));
-        static const std::regex pattern(R"(, (\w+) time: (\d+) ms \((-?\d+) us\)$)");
+        // Builds from before presses were stamped on arrival print no stamp: "trial 1/5: 201 ms (...)".
+        static const std::regex pattern(R"((?:, (\w+) time|trial \d+/\d+): (\d+) ms \((-?\d+) us\)$)");
         std::smatch match;
         if (!std::regex_search(*line, match, pattern)) return fail("unreadable reaction line: " + *line);
         TrialMeasure measure;
         measure.answer = run.answer;
         measure.robotDelayMs = robotDelay;
-        measure.stamp = match[1].str();
+        measure.serverMs = serverMs;
+        measure.stamp = match[1].matched ? match[1].str() : "handler";
         measure.storedMs = std::stoi(match[2].str());
         measure.recordedMs = static_cast<double>(std::stoll(match[3].str())) / 1000.0;
         measures.push_back(measure);

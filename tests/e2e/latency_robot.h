@@ -14,6 +14,10 @@ namespace quib::e2e {
 
 enum class Answer { mouse, keyboard };
 
+// How the robot sees the stimulus come: woken by the server's report of drawing into
+// the window (then the pixel is read), or by reading the pixel about every 0.2 ms.
+enum class Detection { drawing, polling };
+
 // One reaction: the robot's own delay from seeing the stimulus to pressing, and
 // what quib recorded for it.
 struct TrialMeasure {
@@ -22,6 +26,9 @@ struct TrialMeasure {
     double recordedMs = 0;  // unrounded, from quib's diagnostic line
     int storedMs = 0;       // what the results show
     std::string stamp;      // where quib took the press's time: "arrival" or "handler"
+    // From sending the press to the server's answer to a round trip sent right after it:
+    // how long the press took to be handled by the server, at most.
+    double serverMs = 0;
     double errorMs() const { return recordedMs - robotDelayMs; }
 };
 
@@ -34,6 +41,9 @@ public:
 
     // Waits for quib's window and opens the latency screen from the home screen.
     bool openLatencyScreen();
+    // Waits for the bare reaction window (tests/e2e/bare_reaction_window.cpp), whose
+    // trials run by themselves: runVariant plays it as it plays quib's panel.
+    bool openBareWindow();
     // Ticks exactly these rows of the idle view (1 to 4, in declaration order).
     bool selectRows(const std::set<int>& rows);
     bool pressStart();
@@ -52,6 +62,8 @@ public:
     std::optional<std::vector<std::pair<std::string, std::vector<int>>>> readResults();
     // R in the results view: the same variants from the first one.
     bool restartFromResults();
+
+    void setDetection(Detection detection) { m_detection = detection; }
 
     // Saves the window to a PNG file (through ImageMagick's import).
     bool screenshot(const std::string& path);
@@ -73,6 +85,7 @@ private:
     QuibProcess& m_quib;
     unsigned long m_window = 0;
     Rect m_rect;
+    Detection m_detection = Detection::drawing;
     std::string m_error;
 };
 

@@ -1,11 +1,20 @@
 // Plays the latency test in the real quib as a robot with a fixed reaction delay
 // and prints how far quib's recorded reactions are from that delay.
 //
-//   latency_robot <quib> [--rounds N] [--delay-ms D] [--home DIR]   measure: N sessions
-//       of Visual + Mouse and Visual + Keyboard (5 trials each per session); each
-//       session's stored reactions are printed as "session N: TITLE: MS MS ...";
-//       quib runs on the data in DIR when given
+//   latency_robot <quib> [--rounds N] [--delay-ms D] [--home DIR] [--label NAME]
+//                 [--quib NAME PATH]... [--bare PROGRAM] [--detect drawing|polling]
+//       measure: N sessions of Visual + Mouse and Visual + Keyboard (5 trials each per
+//       session), each in a quib started for it; each session's stored reactions are
+//       printed as "session N: TITLE: MS MS ..."; quib runs on the data in DIR when
+//       given. Each --quib adds another build, and --bare the bare reaction window,
+//       played by the same code in blocks of as many trials, one block per program a
+//       round, in reverse order every other round.
+//       Every trial is printed, then per program and input the error's figures and
+//       a "row: " line (NAME names quib there). The robot sees the stimulus come
+//       through the server's reports of drawing into the window (--detect drawing,
+//       the default) or by reading the pixel every 0.2 ms (--detect polling).
 //   latency_robot <quib> --screenshots DIR             save pictures of every view
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -53,36 +62,116 @@ int fail(LatencyRobot& robot) {
     return 1;
 }
 
-int measure(LatencyRobot& robot, int rounds, std::chrono::microseconds delay) {
-    if (!robot.selectRows({1, 2}) || !robot.pressStart()) return fail(robot);
-    std::vector<TrialMeasure> measures;
-    for (int round = 1; round <= rounds; ++round) {
-        if (round > 1 && !robot.restartFromResults()) return fail(robot);
-        LatencyRobot::VariantRun mouse{Answer::mouse, false, delay, {}, {}, false};
-        LatencyRobot::VariantRun keyboard{Answer::keyboard, false, delay, {}, {}, false};
-        if (!robot.pressBeginOrContinue() || !robot.runVariant(mouse, measures)) return fail(robot);
+// One program the robot measures: quib, or the bare reaction window.
+struct Program {
+    std::string label;
+    std::string executable;
+    bool bare = false;
+};
+
+struct ProgramMeasure {
+    std::string program;
+    TrialMeasure trial;
+};
+
+const char* inputName(Answer answer) { return answer == Answer::mouse ? "mouse" : "keyboard"; }
+
+constexpr int kAttemptsPerBlock = 3;
+
+// Plays one block in a fresh process of the program: 5 mouse and 5 keyboard trials.
+// quib's stored reactions are printed as "session N: TITLE: MS MS ...".
+bool playBlock(X11Robot& x11, const Program& program, const std::string& home, int round,
+               std::chrono::microseconds delay, Detection detection, std::vector<ProgramMeasure>& measures) {
+    QuibProcess process(program.executable, program.bare ? std::string() : home);
+    if (!process.start()) {
+        std::fprintf(stderr, "latency_robot: %s\n", process.error().c_str());
+        return false;
+    }
+    LatencyRobot robot(x11, process);
+    robot.setDetection(detection);
+    auto failed = [&robot] {
+        fail(robot);
+        return false;
+    };
+    const LatencyRobot::VariantRun mouse{Answer::mouse, false, delay, {}, {}, false};
+    const LatencyRobot::VariantRun keyboard{Answer::keyboard, false, delay, {}, {}, false};
+    std::vector<TrialMeasure> trials;
+    if (program.bare) {
+        if (!robot.openBareWindow() || !robot.runVariant(mouse, trials) || !robot.runVariant(keyboard, trials)) {
+            return failed();
+        }
+    } else {
+        if (!robot.openLatencyScreen() || !robot.selectRows({1, 2}) || !robot.pressStart()) return failed();
+        if (!robot.pressBeginOrContinue() || !robot.runVariant(mouse, trials)) return failed();
         std::this_thread::sleep_for(1s);  // the follow-up pause and the cross-fade
-        if (!robot.pressBeginOrContinue() || !robot.runVariant(keyboard, measures)) return fail(robot);
+        if (!robot.pressBeginOrContinue() || !robot.runVariant(keyboard, trials)) return failed();
         const auto results = robot.readResults();
-        if (!results) return fail(robot);
+        if (!results) return failed();
         for (const auto& [title, reactions] : *results) {
             std::printf("session %d: %s:", round, title.c_str());
             for (int ms : reactions) std::printf(" %d", ms);
             std::printf("\n");
         }
-        std::this_thread::sleep_for(400ms);
     }
-    std::vector<double> mouseErrors, keyboardErrors;
-    std::printf("%-9s %12s %12s %10s  %s\n", "input", "robot (ms)", "quib (ms)", "error (ms)", "stamp");
-    for (const auto& m : measures) {
-        std::printf("%-9s %12.3f %12.3f %10.3f  %s\n", m.answer == Answer::mouse ? "mouse" : "keyboard", m.robotDelayMs,
-                    m.recordedMs, m.errorMs(), m.stamp.c_str());
-        (m.answer == Answer::mouse ? mouseErrors : keyboardErrors).push_back(m.errorMs());
+    // Each trial as it comes, so that a run cut short still shows what it measured.
+    for (const auto& trial : trials) {
+        measures.push_back({program.label, trial});
+        std::printf("trial: %s, %s: robot %.3f ms, recorded %.3f ms, error %.3f ms, server %.3f ms, %s\n",
+                    program.label.c_str(), inputName(trial.answer), trial.robotDelayMs, trial.recordedMs,
+                    trial.errorMs(), trial.serverMs, trial.stamp.c_str());
     }
-    for (const auto& [name, errors] : {std::pair{"mouse", mouseErrors}, std::pair{"keyboard", keyboardErrors}}) {
-        const Summary s = summarise(errors);
-        std::printf("%s: %d trials, error mean %.2f ms, sd %.2f ms, min %.2f ms, max %.2f ms\n", name, s.count, s.mean,
-                    s.sd, s.min, s.max);
+    std::fflush(stdout);
+    return true;
+}
+
+// Rounds of one block per program; the order alternates from round to round, so
+// that a change of load on the machine falls on every program alike.
+int measure(X11Robot& x11, const std::vector<Program>& programs, const std::string& home, int rounds,
+            std::chrono::microseconds delay, Detection detection) {
+    std::vector<ProgramMeasure> measures;
+    for (int round = 1; round <= rounds; ++round) {
+        for (std::size_t i = 0; i < programs.size(); ++i) {
+            const Program& program = programs[round % 2 == 1 ? i : programs.size() - 1 - i];
+            // A block that fails on the way (a click lost on a busy machine) is played
+            // again in a fresh process; only whole blocks count.
+            int attempt = 1;
+            while (!playBlock(x11, program, home, round, delay, detection, measures)) {
+                if (++attempt > kAttemptsPerBlock) return 1;
+                std::fprintf(stderr, "latency_robot: %s, round %d: playing the block again\n", program.label.c_str(),
+                             round);
+            }
+        }
+    }
+    // "server": from sending the press to the X server's answer to the next request.
+    std::printf("%-12s %-9s %12s %12s %10s %11s  %s\n", "program", "input", "robot (ms)", "recorded", "error (ms)",
+                "server (ms)", "stamp");
+    for (const auto& [program, m] : measures) {
+        std::printf("%-12s %-9s %12.3f %12.3f %10.3f %11.3f  %s\n", program.c_str(), inputName(m.answer),
+                    m.robotDelayMs, m.recordedMs, m.errorMs(), m.serverMs, m.stamp.c_str());
+    }
+    for (const auto& program : programs) {
+        for (Answer answer : {Answer::mouse, Answer::keyboard}) {
+            std::vector<double> errors;
+            double worst = 0;
+            int overOneMs = 0;
+            int slowServer = 0;
+            for (const auto& [name, m] : measures) {
+                if (name != program.label || m.answer != answer) continue;
+                if (m.serverMs > 1.0) ++slowServer;
+                errors.push_back(m.errorMs());
+                worst = std::max(worst, std::abs(m.errorMs()));
+                if (std::abs(m.errorMs()) > 1.0) ++overOneMs;
+            }
+            const Summary s = summarise(errors);
+            std::printf(
+                "%s, %s: %d trials, error mean %.2f ms, sd %.2f ms, min %.2f ms, max %.2f ms; the server "
+                "took over 1 ms to handle the press in %d\n",
+                program.label.c_str(), inputName(answer), s.count, s.mean, s.sd, s.min, s.max, slowServer);
+            std::printf(
+                "row: reaction recorded - true delay, %s, %s: mean %.2f ms, SD %.2f ms, max |error| %.2f ms, "
+                "%d of %d over 1 ms\n",
+                inputName(answer), program.label.c_str(), s.mean, s.sd, worst, overOneMs, s.count);
+        }
     }
     return 0;
 }
@@ -121,7 +210,9 @@ int screenshots(LatencyRobot& robot, const std::string& dir) {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s <quib> [--rounds N] [--delay-ms D] [--home DIR] [--screenshots DIR]\n",
+        std::fprintf(stderr,
+                     "usage: %s <quib> [--rounds N] [--delay-ms D] [--home DIR] [--label NAME] [--quib NAME PATH] "
+                     "[--bare PROGRAM] [--detect drawing|polling] [--screenshots DIR]\n",
                      argv[0]);
         return 2;
     }
@@ -129,6 +220,10 @@ int main(int argc, char** argv) {
     int delayMs = 200;
     std::string screenshotDir;
     std::string home;
+    std::string label = "quib";
+    std::string bare;
+    Detection detection = Detection::drawing;
+    std::vector<Program> others;
     for (int i = 2; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--rounds" && i + 1 < argc) {
@@ -137,6 +232,16 @@ int main(int argc, char** argv) {
             delayMs = std::stoi(argv[++i]);
         } else if (arg == "--home" && i + 1 < argc) {
             home = argv[++i];
+        } else if (arg == "--label" && i + 1 < argc) {
+            label = argv[++i];
+        } else if (arg == "--detect" && i + 1 < argc &&
+                   (argv[i + 1] == std::string("drawing") || argv[i + 1] == std::string("polling"))) {
+            detection = argv[++i] == std::string("polling") ? Detection::polling : Detection::drawing;
+        } else if (arg == "--quib" && i + 2 < argc) {
+            others.push_back({argv[i + 1], argv[i + 2], false});
+            i += 2;
+        } else if (arg == "--bare" && i + 1 < argc) {
+            bare = argv[++i];
         } else if (arg == "--screenshots" && i + 1 < argc) {
             screenshotDir = argv[++i];
         } else {
@@ -149,6 +254,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "latency_robot: %s\n", x11.error().c_str());
         return 1;
     }
+    if (screenshotDir.empty()) {
+        std::vector<Program> programs{{label, argv[1], false}};
+        programs.insert(programs.end(), others.begin(), others.end());
+        if (!bare.empty()) programs.push_back({"bare window", bare, true});
+        return measure(x11, programs, home, rounds, std::chrono::milliseconds(delayMs), detection);
+    }
     QuibProcess quib(argv[1], home);
     if (!quib.start()) {
         std::fprintf(stderr, "latency_robot: %s\n", quib.error().c_str());
@@ -156,6 +267,5 @@ int main(int argc, char** argv) {
     }
     LatencyRobot robot(x11, quib);
     if (!robot.openLatencyScreen()) return fail(robot);
-    return screenshotDir.empty() ? measure(robot, rounds, std::chrono::milliseconds(delayMs))
-                                 : screenshots(robot, screenshotDir);
+    return screenshots(robot, screenshotDir);
 }

@@ -68,5 +68,30 @@ TEST(AppFooter, ReadoutFollowsTheDeliveredFrames) {
     EXPECT_EQ(footer->fpsOverlay()->text(), QStringLiteral("63 fps  avg 16.0 ms  worst 16.0 ms"));
 }
 
+// The readout's own frame does not change the readout again by itself: an idle
+// window stops drawing after one frame instead of drawing one every batch.
+TEST(AppFooter, ReadoutDoesNotRedrawForTheFrameThatDrewIt) {
+    zembrix::FrameTimings frames;
+    auto footer = footerAt(frames, backOnlyShortcuts(), 800);
+    const QString first = QStringLiteral("63 fps  avg 16.0 ms  worst 16.0 ms");
+    frames.frameFinished({0, 16'000});
+    frames.deliverPending();
+    ASSERT_EQ(footer->fpsOverlay()->text(), first);
+    // The frame that drew the change, alone in its batch: counted, not shown.
+    frames.frameFinished({100'000, 104'000});
+    frames.deliverPending();
+    EXPECT_EQ(footer->fpsOverlay()->state().frameDurations().size(), 2u);
+    EXPECT_EQ(footer->fpsOverlay()->text(), first);
+    // A frame of something else after that shows the figures of all three.
+    frames.frameFinished({300'000, 310'000});
+    frames.deliverPending();
+    EXPECT_EQ(footer->fpsOverlay()->text(), QStringLiteral("100 fps  avg 10.0 ms  worst 16.0 ms"));
+    // So does a batch of more than the readout's own frame.
+    frames.frameFinished({400'000, 402'000});
+    frames.frameFinished({420'000, 428'000});
+    frames.deliverPending();
+    EXPECT_EQ(footer->fpsOverlay()->text(), QStringLiteral("125 fps  avg 8.0 ms  worst 16.0 ms"));
+}
+
 }  // namespace
 }  // namespace quib
