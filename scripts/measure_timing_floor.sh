@@ -6,8 +6,7 @@
 #   bash scripts/measure_timing_floor.sh [reaction rounds]   (default 20: 100 mouse and 100
 #                                                             keyboard trials per program)
 #
-#   BEFORE_QUIB=path   the "before" quib; by default /work/wt-before/build/release/runner/quib
-#                      when it exists, else 9e0a7d5 built in a temporary worktree
+#   BEFORE_QUIB=path   the "before" quib; by default 9e0a7d5 built in a temporary worktree
 #
 # Each row script prints its figures as "row: WHAT: FIGURES" lines; a WHAT that ends in
 # ", bare window" goes to the bare window's column, one that ends in ", quib before" or
@@ -35,9 +34,6 @@ cmake --build build/release -j2 --target quib latency_robot bare_reaction_window
 after="$PWD/build/release/runner/quib"
 
 before="${BEFORE_QUIB:-}"
-if [ -z "$before" ] && [ -x /work/wt-before/build/release/runner/quib ]; then
-  before=/work/wt-before/build/release/runner/quib
-fi
 if [ -z "$before" ]; then
   source_dir="$(mktemp -d /tmp/quib-before.XXXXXX)"
   cleanup+=("git worktree remove --force '$source_dir' >/dev/null 2>&1; rm -rf '$source_dir'")
