@@ -168,7 +168,7 @@ int measure(X11Robot& x11, const std::vector<Program>& programs, const std::stri
                 "took over 1 ms to handle the press in %d\n",
                 program.label.c_str(), inputName(answer), s.count, s.mean, s.sd, s.min, s.max, slowServer);
             std::printf(
-                "row: reaction recorded - true delay, %s, %s: mean %.2f ms, SD %.2f ms, max |error| %.2f ms, "
+                "row: reaction recorded - true delay, %s, %s: mean %.2f ms, SD %.2f ms, largest error %.2f ms, "
                 "%d of %d over 1 ms\n",
                 inputName(answer), program.label.c_str(), s.mean, s.sd, worst, overOneMs, s.count);
         }
