@@ -26,9 +26,8 @@ DamageWatch::DamageWatch(unsigned long window) {
 }
 
 DamageWatch::~DamageWatch() {
-    if (!m_display) return;
-    if (m_damage) XDamageDestroy(m_display, m_damage);
-    XCloseDisplay(m_display);
+    // Closing the connection frees the damage object too, also when its window has gone.
+    if (m_display) XCloseDisplay(m_display);
 }
 
 bool DamageWatch::drain() {
@@ -36,22 +35,27 @@ bool DamageWatch::drain() {
     while (XPending(m_display) > 0) {
         XEvent event;
         XNextEvent(m_display, &event);
-        if (event.type != m_eventBase + XDamageNotify) continue;
-        if (!m_firstSinceReset) m_firstSinceReset = Clock::now();
-        any = true;
+        if (event.type == m_eventBase + XDamageNotify) any = true;
     }
     return any;
 }
 
 std::optional<DamageWatch::Clock::time_point> DamageWatch::wait(std::chrono::microseconds timeout) {
     if (!available()) return std::nullopt;
-    drain();
-    if (!m_firstSinceReset) {
+    if (m_drawnSinceReset) return m_drawnSinceReset;
+    bool reported = drain();
+    if (!reported) {
         pollfd descriptor{ConnectionNumber(m_display), POLLIN, 0};
         const int millis = static_cast<int>((timeout.count() + 999) / 1000);
-        if (poll(&descriptor, 1, millis) > 0) drain();
+        if (poll(&descriptor, 1, millis) > 0) reported = drain();
     }
-    return m_firstSinceReset;
+    if (!reported) return std::nullopt;
+    // The server reports a drawing before it carries it out, and answers a request only
+    // after it has finished the ones before: the answer to this round trip comes once the
+    // reported drawing is on the screen.
+    XSync(m_display, False);
+    m_drawnSinceReset = Clock::now();
+    return m_drawnSinceReset;
 }
 
 }  // namespace quib::e2e

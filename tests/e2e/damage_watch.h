@@ -8,11 +8,12 @@ struct _XDisplay;
 
 namespace quib::e2e {
 
-// Tells when a window's contents change on the screen: the X server reports each
-// drawing into the window (the Damage extension) on a connection of its own, and the
-// watch notes when the first report since the last reset came in. A robot that grabs
-// the pixels after such a report knows that what it sees was drawn no earlier than
-// that; polling alone would only know "between two grabs".
+// Tells when a window's contents have changed on the screen: the X server reports each
+// drawing into the window (the Damage extension) on a connection of its own. It sends
+// the report as it starts the drawing, so the watch then makes a round trip: its answer
+// comes once the drawing is done. A robot that grabs the pixels after such a report
+// knows that what it sees was on the screen no later than that; polling alone would only
+// know "between two grabs".
 class DamageWatch {
 public:
     using Clock = std::chrono::steady_clock;
@@ -27,10 +28,11 @@ public:
     std::string error() const { return m_error; }
 
     // Reads the reports that have come in, waiting up to `timeout` for one when none has
-    // since the last reset. Answers when the first of them arrived, if any did.
+    // since the last reset. Answers when the first drawing reported since the reset was
+    // on the screen, if any was reported.
     std::optional<Clock::time_point> wait(std::chrono::microseconds timeout);
     // Forgets the reports read so far: the next wait looks for a new drawing.
-    void reset() { m_firstSinceReset.reset(); }
+    void reset() { m_drawnSinceReset.reset(); }
 
 private:
     bool drain();
@@ -38,7 +40,7 @@ private:
     _XDisplay* m_display = nullptr;
     unsigned long m_damage = 0;
     int m_eventBase = 0;
-    std::optional<Clock::time_point> m_firstSinceReset;
+    std::optional<Clock::time_point> m_drawnSinceReset;
     std::string m_error;
 };
 

@@ -7,6 +7,8 @@
 #include <sstream>
 #include <thread>
 
+#include "tests/e2e/damage_watch.h"
+
 namespace quib::e2e {
 namespace {
 
@@ -242,12 +244,11 @@ bool LatencyRobot::runVariant(const VariantRun& run, std::vector<TrialMeasure>& 
     const int py = m_rect.y + m_rect.height * 45 / 100;
     const bool pictures = !run.screenshotPrefix.empty();
     m_robot.moveTo(px, py);
-    const bool watching = m_detection == Detection::drawing && m_robot.watchDrawing(m_window);
-    if (m_detection == Detection::drawing && !watching) return fail("the X server has no DAMAGE extension");
-    struct StopWatching {
-        X11Robot& robot;
-        ~StopWatching() { robot.stopWatchingDrawing(); }
-    } stopWatching{m_robot};
+    std::optional<DamageWatch> damage;
+    if (m_detection == Detection::drawing) {
+        damage.emplace(m_window);
+        if (!damage->available()) return fail(damage->error());
+    }
     int centreY = 0;
     bool falseStartPending = run.falseStartFirst;
     for (int trial = 1; trial <= 5; ++trial) {
@@ -270,9 +271,14 @@ bool LatencyRobot::runVariant(const VariantRun& run, std::vector<TrialMeasure>& 
         const auto deadline = Clock::now() + 4s;
         for (;;) {
             std::optional<Clock::time_point> drawn;
-            if (watching) {
-                drawn = m_robot.waitForDrawing(deadline);
-                if (!drawn) return fail("the stimulus never came");
+            if (damage) {
+                drawn = damage->wait(2ms);
+                if (!drawn) {
+                    if (Clock::now() > deadline) return fail("the stimulus never came");
+                    continue;
+                }
+                // A drawing during the pixel read below wakes the next wait.
+                damage->reset();
             }
             const std::uint32_t colour = m_robot.pixel(px, py);
             if (run.audio ? stimulusVisible(true, centreY) : colour == kGo) {
@@ -280,7 +286,7 @@ bool LatencyRobot::runVariant(const VariantRun& run, std::vector<TrialMeasure>& 
                 break;
             }
             if (colour == kFalseStart) return fail("quib showed a false start the robot did not make");
-            if (watching) continue;
+            if (damage) continue;
             if (Clock::now() > deadline) return fail("the stimulus never came");
             // About every quarter of a millisecond: fine enough for the measurement, and
             // it leaves the processor to quib and the X server.

@@ -15,7 +15,8 @@ namespace quib::e2e {
 enum class Answer { mouse, keyboard };
 
 // How the robot sees the stimulus come: woken by the server's report of drawing into
-// the window (then the pixel is read), or by reading the pixel about every 0.2 ms.
+// the window (on the screen once the server has finished it; then the pixel is read),
+// or by reading the pixel about every 0.2 ms.
 enum class Detection { drawing, polling };
 
 // One reaction: the robot's own delay from seeing the stimulus to pressing, and

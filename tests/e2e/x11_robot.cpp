@@ -4,8 +4,6 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
 #include <X11/extensions/XTest.h>
-#include <X11/extensions/Xdamage.h>
-#include <poll.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
@@ -121,7 +119,6 @@ X11Robot::X11Robot() {
 }
 
 X11Robot::~X11Robot() {
-    stopWatchingDrawing();
     m_shared.reset();
     if (m_display) XCloseDisplay(m_display);
 }
@@ -164,58 +161,6 @@ Rect X11Robot::windowRect(unsigned long window) {
     Window child = 0;
     XTranslateCoordinates(m_display, window, m_root, 0, 0, &x, &y, &child);
     return {x, y, attributes.width, attributes.height};
-}
-
-bool X11Robot::watchDrawing(unsigned long window) {
-    stopWatchingDrawing();
-    int errorBase = 0;
-    if (m_damageEventBase < 0 && !XDamageQueryExtension(m_display, &m_damageEventBase, &errorBase)) return false;
-    // Every drawing request is reported, with no need to acknowledge the damage between them.
-    m_damage = XDamageCreate(m_display, window, XDamageReportRawRectangles);
-    XSync(m_display, False);
-    // Reports already on their way concern drawing before this point.
-    while (XPending(m_display)) {
-        XEvent event;
-        XNextEvent(m_display, &event);
-    }
-    return m_damage != 0;
-}
-
-void X11Robot::stopWatchingDrawing() {
-    if (!m_damage) return;
-    // The damage object goes with its window: a window already destroyed took it along.
-    g_xError = false;
-    auto* previous = XSetErrorHandler(recordXError);
-    XDamageDestroy(m_display, m_damage);
-    XSync(m_display, False);
-    XSetErrorHandler(previous);
-    m_damage = 0;
-}
-
-std::optional<std::chrono::steady_clock::time_point> X11Robot::waitForDrawing(
-    std::chrono::steady_clock::time_point deadline) {
-    for (;;) {
-        std::chrono::steady_clock::time_point arrived;
-        if (XQLength(m_display) > 0) {
-            // Read while this process waited for a reply, which has just come.
-            arrived = std::chrono::steady_clock::now();
-        } else {
-            const auto left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-            if (left.count() < 0) return std::nullopt;
-            pollfd descriptor{ConnectionNumber(m_display), POLLIN, 0};
-            if (poll(&descriptor, 1, static_cast<int>(left.count()) + 1) <= 0) continue;
-            arrived = std::chrono::steady_clock::now();
-            XEventsQueued(m_display, QueuedAfterReading);
-        }
-        bool drawn = false;
-        while (XQLength(m_display) > 0) {
-            XEvent event;
-            XNextEvent(m_display, &event);
-            if (event.type == m_damageEventBase + XDamageNotify) drawn = true;
-        }
-        if (drawn) return arrived;
-    }
 }
 
 std::uint32_t X11Robot::pixel(int x, int y) {

@@ -48,15 +48,6 @@ public:
     // The window's area in root coordinates.
     Rect windowRect(unsigned long window);
 
-    // Reports drawing into the window (the DAMAGE extension) until stopWatchingDrawing:
-    // each time the server has drawn into it, waitForDrawing wakes. False where the
-    // server has no DAMAGE extension.
-    bool watchDrawing(unsigned long window);
-    void stopWatchingDrawing();
-    // Waits until the server reports drawing into the watched window, or the deadline;
-    // answers when the report reached this process.
-    std::optional<std::chrono::steady_clock::time_point> waitForDrawing(std::chrono::steady_clock::time_point deadline);
-
     // One pixel, or an area, of the screen in root coordinates.
     std::uint32_t pixel(int x, int y);
     Image grab(const Rect& area);
@@ -89,8 +80,6 @@ private:
     std::unique_ptr<SharedImage> m_shared;
     bool m_shareMemory = true;
     unsigned long m_root = 0;
-    unsigned long m_damage = 0;
-    int m_damageEventBase = -1;
     std::string m_error;
 };
 
