@@ -10,11 +10,13 @@ constexpr std::size_t kMaxPending = 64;
 
 }  // namespace
 
-void PressArrivals::noteArrival(const Press& press) {
+void PressArrivals::noteArrival(const Press& press) { noteArrival(press, m_stopwatch.elapsedMicros()); }
+
+void PressArrivals::noteArrival(const Press& press, std::int64_t micros) {
     const std::int64_t now = m_stopwatch.elapsedMicros();
     dropOlderThan(now - kMaxDelayMicros);
     if (m_arrivals.size() == kMaxPending) m_arrivals.pop_front();
-    m_arrivals.push_back({press, now});
+    m_arrivals.push_back({press, std::min(micros, now)});
 }
 
 PressStamp PressArrivals::stampFor(const Press& press) {

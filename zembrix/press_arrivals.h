@@ -46,8 +46,11 @@ public:
 
     explicit PressArrivals(const Stopwatch& stopwatch) : m_stopwatch(stopwatch) {}
 
-    // A press reached the process now.
+    // A press reached the process now, or at `micros` when it was seen there earlier
+    // (a stopwatch reading; one later than now counts as now).
     void noteArrival(const Press& press);
+    void noteArrival(const Press& press, std::int64_t micros);
+    const Stopwatch& stopwatch() const { return m_stopwatch; }
     // The time of the press a handler is receiving now.
     PressStamp stampFor(const Press& press);
 

@@ -7,7 +7,9 @@
 #include <qguiapplication_platform.h>
 #include <xcb/xcb.h>
 
+#include "zembrix/early_press_times.h"
 #include "zembrix/press_arrivals.h"
+#include "zembrix/raw_press_watch_x11.h"
 
 namespace zembrix {
 namespace {
@@ -59,11 +61,12 @@ std::optional<std::uint8_t> xinputOpcode(xcb_connection_t* connection) {
 }
 
 // Sees every event Qt reads from its X connection, before Qt turns it into a
-// Qt event, and notes the presses.
+// Qt event, and notes the presses: at the time the raw-press watch saw the same
+// press arrive, when it did, else now.
 class X11PressListener final : public PressListener, public QAbstractNativeEventFilter {
 public:
     X11PressListener(PressArrivals& arrivals, std::optional<std::uint8_t> xinput)
-        : m_arrivals(arrivals), m_xinput(xinput) {
+        : m_arrivals(arrivals), m_xinput(xinput), m_watch(arrivals.stopwatch(), m_early) {
         qGuiApp->installNativeEventFilter(this);
     }
     ~X11PressListener() override {
@@ -81,7 +84,7 @@ public:
             }
             case XCB_KEY_PRESS: {
                 const auto* press = static_cast<const xcb_key_press_event_t*>(message);
-                m_arrivals.noteArrival({PressKind::key, press->detail, press->event, press->time});
+                note({PressKind::key, press->detail, press->event, press->time});
                 break;
             }
             case XCB_GE_GENERIC:
@@ -94,10 +97,14 @@ public:
     }
 
 private:
+    void note(const Press& press) {
+        const std::int64_t now = m_arrivals.stopwatch().elapsedMicros();
+        m_arrivals.noteArrival(press, m_early.take(press.kind, press.code, press.eventTime, now).value_or(now));
+    }
+
     void noteButton(std::uint32_t detail, std::uint32_t window, std::uint32_t time) {
-        if (const auto button = buttonOf(detail)) {
-            m_arrivals.noteArrival({PressKind::button, static_cast<std::uint32_t>(*button), window, time});
-        }
+        if (const auto button = buttonOf(detail))
+            note({PressKind::button, static_cast<std::uint32_t>(*button), window, time});
     }
 
     void noteGenericEvent(const void* message) {
@@ -107,12 +114,14 @@ private:
         if (head.eventType == kXiButtonPress) {
             noteButton(head.detail, head.event, head.time);
         } else if (head.eventType == kXiKeyPress) {
-            m_arrivals.noteArrival({PressKind::key, head.detail, head.event, head.time});
+            note({PressKind::key, head.detail, head.event, head.time});
         }
     }
 
     PressArrivals& m_arrivals;
     std::optional<std::uint8_t> m_xinput;
+    EarlyPressTimes m_early;
+    RawPressWatch m_watch;  // last: stops before the times it writes go
 };
 
 }  // namespace
