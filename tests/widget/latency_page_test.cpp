@@ -300,6 +300,33 @@ TEST_F(LatencyPageTest, PressesAnywhereInTheRunningViewOfAMouseVariantCount) {
     EXPECT_EQ(state().results().at(Variant::visualKeyboard), std::vector<int>{0});
 }
 
+// A quick second click is one press, whether it comes through the window (a double click in
+// place of its press) or as a press and then a double click sent to the view.
+TEST(LatencyRunningViewTest, AQuickSecondClickCountsOnce) {
+    for (const bool throughWindow : {true, false}) {
+        int presses = 0;
+        RunningViewProps props;
+        props.onInput = [&presses](const zembrix::Press&) { ++presses; };
+        RunningView view(std::move(props));
+        view.resize(600, 400);
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        const QPoint at(300, 200);
+        if (throughWindow) {
+            QTest::mouseDClick(view.windowHandle(), Qt::LeftButton, Qt::NoModifier, at);  // two clicks
+        } else {
+            QTest::mousePress(&view, Qt::LeftButton, Qt::NoModifier, at);
+            QTest::mouseRelease(&view, Qt::LeftButton, Qt::NoModifier, at);
+            QTest::mousePress(&view, Qt::LeftButton, Qt::NoModifier, at);
+            QMouseEvent doubleClick(QEvent::MouseButtonDblClick, at, view.mapToGlobal(at), Qt::LeftButton,
+                                    Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(&view, &doubleClick);
+            QTest::mouseRelease(&view, Qt::LeftButton, Qt::NoModifier, at);
+        }
+        EXPECT_EQ(presses, 2) << (throughWindow ? "through the window" : "to the view");
+    }
+}
+
 TEST_F(LatencyPageTest, PressesAndKeysTakeTheTimeTheyArrivedAtWhenItIsTheirs) {
     select({Variant::visualMouse, Variant::visualKeyboard});
     state().startSession();
