@@ -90,9 +90,10 @@ public:
     virtual bool changesPointerSettings() const { return true; }
 
     // Starts delivery of raw mouse packets to the bound capture; false when refused.
-    // A capture may take the pointer's ordinary messages away from the window (Windows
-    // does while it captures); a watch leaves the pointer working as it was. Registering
-    // again replaces the previous registration.
+    // A capture may change how the pointer reaches quib's windows while it counts:
+    // Windows takes the pointer's ordinary messages away from them, X11 stops selecting
+    // pointer motion on them (presses, releases and keys still come). A watch leaves the
+    // pointer working as it was. Registering again replaces the previous registration.
     virtual bool registerRawInput(RawInputUse use) = 0;
     virtual void unregisterRawInput() = 0;
 

@@ -13,7 +13,6 @@
 #include <QElapsedTimer>
 #include <QPixmap>
 #include <QVBoxLayout>
-#include <algorithm>
 #include <cstdio>
 #include <random>
 #include <vector>
@@ -24,6 +23,7 @@
 #include "app/ui/checkable.h"
 #include "app/ui/theme.h"
 #include "tests/support/fake_app_services.h"
+#include "tests/support/sample_spread.h"
 #include "zembrix/navigator.h"
 #include "zembrix/view_switcher.h"
 
@@ -32,6 +32,8 @@ namespace {
 using quib::HistoryPage;
 using quib::HistoryRecord;
 using quib::TestKind;
+using quib::testing::Spread;
+using quib::testing::spreadOf;
 
 constexpr std::int64_t kHourMs = 3600 * 1000;
 const QString kRoute = QStringLiteral("/history");
@@ -142,17 +144,6 @@ public:
 private:
     quib::AppServices m_services;
 };
-
-struct Spread {
-    double median = 0;
-    double min = 0;
-    double max = 0;
-};
-
-Spread spreadOf(std::vector<double> millis) {
-    std::sort(millis.begin(), millis.end());
-    return {millis[millis.size() / 2], millis.front(), millis.back()};
-}
 
 double millisSince(const QElapsedTimer& timer) { return static_cast<double>(timer.nsecsElapsed()) / 1e6; }
 

@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QPixmap>
-#include <algorithm>
 #include <cstdio>
 #include <random>
 #include <vector>
@@ -16,6 +15,7 @@
 #include "app/services/raw_mouse/raw_source.h"
 #include "app/ui/past_comparison.h"
 #include "app/ui/theme.h"
+#include "tests/support/sample_spread.h"
 
 namespace {
 
@@ -75,11 +75,11 @@ int main(int argc, char** argv) {
         drawResults(large, {1280, 1900});
         millis.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
     }
-    std::sort(millis.begin(), millis.end());
+    const quib::testing::Spread spread = quib::testing::spreadOf(millis);
     std::printf(
         "results with both charts, 10 s at 8000 Hz (%zu reports): median %.1f ms, min %.1f ms, max %.1f ms "
         "over %zu draws\n",
-        large.timesUs.size(), millis[millis.size() / 2], millis.front(), millis.back(), millis.size());
+        large.timesUs.size(), spread.median, spread.min, spread.max, millis.size());
 
     if (!screenshots.isEmpty()) {
         QDir().mkpath(screenshots);

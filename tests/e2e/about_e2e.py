@@ -45,13 +45,11 @@ def manifest_route(platform_entry, changelog):
 
 
 def labels(quib):
-    quib.app.clear_cache()
-    return [n.get_name() for n in quib.nodes() if n.get_role_name() == "label"]
+    return quib.names_of("label")
 
 
 def buttons(quib):
-    quib.app.clear_cache()
-    return [n.get_name() for n in quib.nodes() if n.get_role_name() == "push button"]
+    return quib.names_of("push button")
 
 
 def status_line(quib):

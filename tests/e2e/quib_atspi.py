@@ -58,6 +58,12 @@ def load_atspi():
     return Atspi
 
 
+def vanished(error):
+    """Whether an AT-SPI call failed because its object is gone from quib's tree (the
+    object path no longer exists), as happens to a view's nodes while it is replaced."""
+    return getattr(error, "domain", None) == "atspi_error" and "No such object path" in str(error)
+
+
 class Quib:
     """The running quib process and its accessible tree."""
 
@@ -102,38 +108,52 @@ class Quib:
         return None
 
     def nodes(self, node=None):
+        """The nodes shown from node (quib's window by default) down, parents first. A node
+        that leaves the tree while it is walked (the screen changing its view) is passed
+        over with what was below it."""
         node = node or self.frame
         stack = [node]
         while stack:
             current = stack.pop()
             try:
-                if not current.get_state_set().contains(self.atspi.StateType.SHOWING) and current is not self.frame:
+                if current is not self.frame and not current.get_state_set().contains(self.atspi.StateType.SHOWING):
                     continue
-                yield current
-                for i in range(current.get_child_count() - 1, -1, -1):
-                    child = current.get_child_at_index(i)
-                    if child is not None:
-                        stack.append(child)
-            except Exception:
-                continue
+                children = [current.get_child_at_index(i) for i in range(current.get_child_count() - 1, -1, -1)]
+            except Exception as error:
+                if vanished(error):
+                    continue
+                raise
+            yield current
+            stack.extend(child for child in children if child is not None)
+
+    def named_nodes(self, role=None):
+        """(node, name) for each node shown, of that role if one is given; nodes that leave
+        the tree while they are read are passed over as in nodes()."""
+        self.app.clear_cache()
+        for node in self.nodes():
+            try:
+                if role is not None and node.get_role_name() != role:
+                    continue
+                name = node.get_name()
+            except Exception as error:
+                if vanished(error):
+                    continue
+                raise
+            yield node, name
 
     def names(self):
-        self.app.clear_cache()
-        return [n.get_name() for n in self.nodes()]
+        return [name for _, name in self.named_nodes()]
 
     def names_of(self, role):
         """The names of the nodes shown with that role ("push button", "label", "check box")."""
-        self.app.clear_cache()
-        return [node.get_name() for node in self.nodes() if node.get_role_name() == role]
+        return [name for _, name in self.named_nodes(role)]
+
+    def nodes_of(self, role):
+        """The nodes shown with that role."""
+        return [node for node, _ in self.named_nodes(role)]
 
     def find(self, name, role=None):
-        for node in self.nodes():
-            try:
-                if node.get_name() == name and (role is None or node.get_role_name() == role):
-                    return node
-            except Exception:
-                continue
-        return None
+        return next((node for node, shown in self.named_nodes(role) if shown == name), None)
 
     def press(self, name):
         """Presses the button with that name, as a screen reader would."""

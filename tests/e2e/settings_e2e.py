@@ -23,8 +23,7 @@ from quib_atspi import SKIPPED, Checks, Quib, key, start, wait_for
 
 def combo_boxes(quib):
     """The sample-rate and buffer-size lists, in that order (each is named by its choice)."""
-    quib.app.clear_cache()
-    boxes = [node for node in quib.nodes() if node.get_role_name() == "combo box"]
+    boxes = quib.nodes_of("combo box")
     return boxes if len(boxes) == 2 else None
 
 

@@ -17,6 +17,7 @@
 
 #include "tests/e2e/quib_process.h"
 #include "tests/e2e/x11_robot.h"
+#include "tests/support/sample_spread.h"
 
 namespace {
 
@@ -99,19 +100,6 @@ std::optional<Launch> launchOnce(quib::e2e::X11Robot& robot, const Program& prog
     return launch;
 }
 
-struct Summary {
-    double median = 0;
-    double min = 0;
-    double max = 0;
-};
-
-Summary summarise(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    const double median = n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-    return {median, values.front(), values.back()};
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -156,8 +144,9 @@ int main(int argc, char** argv) {
         bareMs.push_back(bare->startMs);
         bareMiB.push_back(bare->rssMiB);
     }
-    const Summary qMs = summarise(quibMs), bMs = summarise(bareMs);
-    const Summary qMiB = summarise(quibMiB), bMiB = summarise(bareMiB);
+    using quib::testing::spreadOf;
+    const auto qMs = spreadOf(quibMs), bMs = spreadOf(bareMs);
+    const auto qMiB = spreadOf(quibMiB), bMiB = spreadOf(bareMiB);
     std::printf(
         "row: start to window shown (%d runs): quib median %.0f ms (%.0f–%.0f), bare window median %.0f ms "
         "(%.0f–%.0f), ratio %.2f\n",

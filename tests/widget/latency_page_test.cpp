@@ -18,6 +18,7 @@
 #include "app/ui/text.h"
 #include "app/ui/theme.h"
 #include "tests/support/fake_settings_store.h"
+#include "tests/support/quick_second_click.h"
 #include "tests/support/screen_harness.h"
 #include "zembrix/navigator.h"
 #include "zembrix/testing/fake_audio_engine.h"
@@ -298,6 +299,23 @@ TEST_F(LatencyPageTest, PressesAnywhereInTheRunningViewOfAMouseVariantCount) {
     EXPECT_TRUE(state().results().at(Variant::visualKeyboard).empty());
     EXPECT_TRUE(sendKey(Qt::Key_Space));
     EXPECT_EQ(state().results().at(Variant::visualKeyboard), std::vector<int>{0});
+}
+
+// A quick second click is one press, whether it comes through the window (a double click in
+// place of its press) or as a press and then a double click sent to the view.
+TEST(LatencyRunningViewTest, AQuickSecondClickCountsOnce) {
+    for (const bool throughWindow : {true, false}) {
+        int presses = 0;
+        RunningViewProps props;
+        props.onInput = [&presses](const zembrix::Press&) { ++presses; };
+        RunningView view(std::move(props));
+        view.resize(600, 400);
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        const QPoint at(300, 200);
+        quib::testing::clickTwiceQuickly(view, at, throughWindow);
+        EXPECT_EQ(presses, 2) << (throughWindow ? "through the window" : "to the view");
+    }
 }
 
 TEST_F(LatencyPageTest, PressesAndKeysTakeTheTimeTheyArrivedAtWhenItIsTheirs) {

@@ -18,6 +18,7 @@
 #include "app/ui/checkable.h"
 #include "app/ui/past_results_line.h"
 #include "tests/support/qstring_printer.h"
+#include "tests/support/quick_second_click.h"
 #include "tests/support/screen_harness.h"
 #include "zembrix/navigator.h"
 #include "zembrix/screen.h"
@@ -333,17 +334,7 @@ TEST(MemoryGridTest, AQuickSecondClickCountsOnce) {
         grid.setOnPressed(
             [&pressed](int cell, double, double, double, double, const zembrix::Press&) { pressed.push_back(cell); });
         const QPoint at = grid.cellRect(7).center().toPoint();
-        if (throughWindow) {
-            QTest::mouseDClick(grid.windowHandle(), Qt::LeftButton, Qt::NoModifier, at);  // two clicks
-        } else {
-            QTest::mousePress(&grid, Qt::LeftButton, Qt::NoModifier, at);
-            QTest::mouseRelease(&grid, Qt::LeftButton, Qt::NoModifier, at);
-            QTest::mousePress(&grid, Qt::LeftButton, Qt::NoModifier, at);
-            QMouseEvent doubleClick(QEvent::MouseButtonDblClick, at, grid.mapToGlobal(at), Qt::LeftButton,
-                                    Qt::LeftButton, Qt::NoModifier);
-            QCoreApplication::sendEvent(&grid, &doubleClick);
-            QTest::mouseRelease(&grid, Qt::LeftButton, Qt::NoModifier, at);
-        }
+        quib::testing::clickTwiceQuickly(grid, at, throughWindow);
         EXPECT_EQ(pressed, (std::vector<int>{7, 7})) << (throughWindow ? "through the window" : "to the grid");
     }
 }

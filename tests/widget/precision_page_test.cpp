@@ -16,6 +16,7 @@
 #include "app/ui/checkable.h"
 #include "app/ui/theme.h"
 #include "tests/support/qstring_printer.h"
+#include "tests/support/quick_second_click.h"
 #include "tests/support/screen_harness.h"
 #include "zembrix/navigator.h"
 #include "zembrix/testing/fake_clock.h"
@@ -157,17 +158,7 @@ TEST(PrecisionRunningViewTest, AQuickSecondClickCountsOnce) {
         view.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
         const QPoint at(100, 100);
-        if (throughWindow) {
-            QTest::mouseDClick(view.windowHandle(), Qt::LeftButton, Qt::NoModifier, at);  // two clicks
-        } else {
-            QTest::mousePress(&view, Qt::LeftButton, Qt::NoModifier, at);
-            QTest::mouseRelease(&view, Qt::LeftButton, Qt::NoModifier, at);
-            QTest::mousePress(&view, Qt::LeftButton, Qt::NoModifier, at);
-            QMouseEvent doubleClick(QEvent::MouseButtonDblClick, at, view.mapToGlobal(at), Qt::LeftButton,
-                                    Qt::LeftButton, Qt::NoModifier);
-            QCoreApplication::sendEvent(&view, &doubleClick);
-            QTest::mouseRelease(&view, Qt::LeftButton, Qt::NoModifier, at);
-        }
+        quib::testing::clickTwiceQuickly(view, at, throughWindow);
         EXPECT_EQ(presses, 2) << (throughWindow ? "through the window" : "to the view");
     }
 }

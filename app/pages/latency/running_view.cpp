@@ -147,13 +147,15 @@ void RunningView::setProps(Props props) {
 bool RunningView::event(QEvent* event) {
     // Taken at the press itself, before any click or gesture handling.
     if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
-        if (usesMouse(m_props.variant) && m_props.onInput) {
+        const auto& press = *static_cast<QMouseEvent*>(event);
+        if (m_presses.isNewPress(press) && usesMouse(m_props.variant) && m_props.onInput) {
             const auto onInput = m_props.onInput;
-            onInput(zembrix::pressOf(*static_cast<QMouseEvent*>(event), *this));
+            onInput(zembrix::pressOf(press, *this));
         }
         event->accept();
         return true;
     }
+    if (event->type() == QEvent::MouseButtonRelease) m_presses.noteRelease(*static_cast<QMouseEvent*>(event));
     return QWidget::event(event);
 }
 

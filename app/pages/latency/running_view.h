@@ -8,6 +8,7 @@
 #include "app/pages/latency/latency_page_state.h"
 #include "app/pages/latency/variant.h"
 #include "zembrix/press_arrivals.h"
+#include "zembrix/press_tracker.h"
 
 class QLabel;
 
@@ -57,7 +58,7 @@ private:
 
 // Phase running: header, stimulus panel and progress strip. The whole view is one
 // pointer area: while the variant uses the mouse, every press of any button is
-// reported at once (the release is not looked at).
+// reported at once (the release only tells a double click from a new press).
 class RunningView final : public QWidget {
     Q_OBJECT
 
@@ -80,6 +81,7 @@ protected:
 
 private:
     Props m_props;
+    zembrix::PressTracker m_presses;
     QWidget* m_header = nullptr;
     QLabel* m_pill = nullptr;
     QLabel* m_counter = nullptr;

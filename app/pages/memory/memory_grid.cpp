@@ -176,35 +176,29 @@ void MemoryGrid::leaveEvent(QEvent* event) {
     QWidget::leaveEvent(event);
 }
 
-void MemoryGrid::mousePressEvent(QMouseEvent* event) {
-    m_buttonDown = true;
+void MemoryGrid::mousePressEvent(QMouseEvent* event) { pressOrDoubleClick(event); }
+
+void MemoryGrid::mouseDoubleClickEvent(QMouseEvent* event) { pressOrDoubleClick(event); }
+
+void MemoryGrid::mouseReleaseEvent(QMouseEvent* event) {
+    m_presses.noteRelease(*event);
+    QWidget::mouseReleaseEvent(event);
+}
+
+void MemoryGrid::pressOrDoubleClick(QMouseEvent* event) {
+    const bool newPress = m_presses.isNewPress(*event);
     const QPointF point = event->position();
     const int cell = cellAt(point);
     if (cell < 0) {
-        QWidget::mousePressEvent(event);
+        event->ignore();
         return;
     }
     event->accept();
+    if (!newPress) return;  // the double click of a press already reported
     const QRectF rect = cellRect(cell);
     if (auto onPressed = m_onPressed)
         onPressed(cell, point.x() - rect.left(), point.y() - rect.top(), rect.width(), rect.height(),
                   zembrix::pressOf(*event, *this));
-}
-
-void MemoryGrid::mouseReleaseEvent(QMouseEvent* event) {
-    m_buttonDown = false;
-    QWidget::mouseReleaseEvent(event);
-}
-
-void MemoryGrid::mouseDoubleClickEvent(QMouseEvent* event) {
-    if (!m_buttonDown) {
-        mousePressEvent(event);  // the click's own press was held back
-        return;
-    }
-    if (cellAt(event->position()) >= 0)
-        event->accept();
-    else
-        QWidget::mouseDoubleClickEvent(event);
 }
 
 void MemoryGrid::paintGlow(QPainter& painter, const QRectF& cell, const QColor& color) const {

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "app/pages/memory/memory_run.h"
+#include "zembrix/press_tracker.h"
 
 namespace quib::memory {
 
@@ -55,14 +56,13 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
-    // A quick second click reaches a widget as a double click in place of its press (the
-    // window holds that press back), or as a press and then a double click (events sent to
-    // the widget directly): either way it is one press.
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
 
 private:
+    // Reports a new press on a cell; a double click only where it stands for a press.
+    void pressOrDoubleClick(QMouseEvent* event);
     void updateCursor(QPointF point);
     void paintGlow(QPainter& painter, const QRectF& cell, const QColor& color) const;
     double cellSide() const;
@@ -71,7 +71,7 @@ private:
 
     std::array<QColor, kCellCount> m_shown;
     bool m_accepting = false;
-    bool m_buttonDown = false;  // a press came and its release has not
+    zembrix::PressTracker m_presses;
     int m_side = kSide;
     PressCallback m_onPressed;
 };

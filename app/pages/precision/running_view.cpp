@@ -35,22 +35,18 @@ bool RunningView::event(QEvent* event) {
             if (auto onPointerMove = m_props.onPointerMove) onPointerMove();
             event->accept();
             return true;
-        // A quick second click arrives as a double click in place of its press (the window
-        // holds that press back), or as a press and then a double click (events sent to the
-        // widget directly): either way it is one press.
         case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonDblClick:
-            if (event->type() == QEvent::MouseButtonPress || !m_buttonDown) {
-                m_buttonDown = true;
-                if (auto onPointerDown = m_props.onPointerDown) {
-                    const auto& press = *static_cast<QMouseEvent*>(event);
+        case QEvent::MouseButtonDblClick: {
+            const auto& press = *static_cast<QMouseEvent*>(event);
+            if (m_presses.isNewPress(press)) {
+                if (auto onPointerDown = m_props.onPointerDown)
                     onPointerDown(press.position(), zembrix::pressOf(press, *this));
-                }
             }
             event->accept();
             return true;
+        }
         case QEvent::MouseButtonRelease:
-            m_buttonDown = false;
+            m_presses.noteRelease(*static_cast<QMouseEvent*>(event));
             return QWidget::event(event);
         default:
             return QWidget::event(event);

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "zembrix/press_arrivals.h"
+#include "zembrix/press_tracker.h"
 
 namespace quib::precision {
 
@@ -44,7 +45,7 @@ private:
     QRectF circleBounds() const;
 
     Props m_props;
-    bool m_buttonDown = false;  // a press came and its release has not
+    zembrix::PressTracker m_presses;
 };
 
 }  // namespace quib::precision
