@@ -13,6 +13,9 @@ constexpr std::size_t kMaxPending = 64;
 void PressArrivals::noteArrival(const Press& press) { noteArrival(press, m_stopwatch.elapsedMicros()); }
 
 void PressArrivals::noteArrival(const Press& press, std::int64_t micros) {
+    // X reports a press for the device and again for the master device above it.
+    if (m_lastNoted == press) return;
+    m_lastNoted = press;
     const std::int64_t now = m_stopwatch.elapsedMicros();
     dropOlderThan(now - kMaxDelayMicros);
     if (m_arrivals.size() == kMaxPending) m_arrivals.pop_front();

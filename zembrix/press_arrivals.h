@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 
 #include "zembrix/stopwatch.h"
 
@@ -35,7 +36,9 @@ struct PressStamp {
 };
 
 // Arrival times of presses, noted where the input first reaches the process and
-// handed to the handler that receives the same press. A handler gets the latest
+// handed to the handler that receives the same press. A press noted twice in a row
+// (the same kind, code, window and event time) is one press reported twice, and keeps
+// its first arrival. A handler gets the latest
 // arrival of its own press (same kind, code, window and event time) from the short window
 // before its own time, and only once; arrivals older than that, or of presses
 // that went elsewhere, are never handed out. Without one the handler's own time
@@ -65,6 +68,7 @@ private:
 
     const Stopwatch& m_stopwatch;
     std::deque<Arrival> m_arrivals;  // in arrival order
+    std::optional<Press> m_lastNoted;
 };
 
 // Notes the arrival of each press on the window system's connection while it
