@@ -2,7 +2,12 @@
 
 #include <X11/Xlib.h>
 #include <X11/extensions/Xdamage.h>
+#include <fcntl.h>
 #include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
 
 namespace quib::e2e {
 
@@ -17,45 +22,62 @@ DamageWatch::DamageWatch(unsigned long window) {
         m_error = "the X server has no Damage extension";
         return;
     }
+    if (pipe2(m_stopPipe, O_CLOEXEC) != 0) {
+        m_error = "cannot create a pipe";
+        return;
+    }
     int major = 0, minor = 0;
     XDamageQueryVersion(m_display, &major, &minor);
     // A report for every drawing into the window, with nothing to subtract: a report that
     // waits for the damage to be emptied would miss a drawing made before the emptying.
     m_damage = XDamageCreate(m_display, window, XDamageReportRawRectangles);
     XSync(m_display, False);
+    // From here on only the thread uses the connection.
+    m_thread = std::thread([this] { run(); });
 }
 
 DamageWatch::~DamageWatch() {
+    if (m_thread.joinable()) {
+        const char stop = 0;
+        while (write(m_stopPipe[1], &stop, 1) < 0 && errno == EINTR) {
+        }
+        m_thread.join();
+    }
+    for (const int fd : m_stopPipe) {
+        if (fd >= 0) close(fd);
+    }
     // Closing the connection frees the damage object too, also when its window has gone.
     if (m_display) XCloseDisplay(m_display);
 }
 
-bool DamageWatch::drain() {
-    bool any = false;
-    while (XPending(m_display) > 0) {
-        XEvent event;
-        XNextEvent(m_display, &event);
-        if (event.type == m_eventBase + XDamageNotify) any = true;
+void DamageWatch::run() {
+    pollfd fds[2] = {{ConnectionNumber(m_display), POLLIN, 0}, {m_stopPipe[0], POLLIN, 0}};
+    for (;;) {
+        bool reported = false;
+        while (XPending(m_display) > 0) {
+            XEvent event;
+            XNextEvent(m_display, &event);
+            if (event.type == m_eventBase + XDamageNotify) reported = true;
+        }
+        if (reported) {
+            // The answer comes once the server has finished the drawings it reported.
+            XSync(m_display, False);
+            const auto drawn = Clock::now();
+            const std::lock_guard lock(m_mutex);
+            if (!m_firstUnanswered) m_firstUnanswered = drawn;
+            m_drawn.notify_all();
+            continue;  // reports that came during the round trip
+        }
+        if (poll(fds, 2, -1) < 0 && errno != EINTR) return;
+        if (fds[1].revents != 0) return;
     }
-    return any;
 }
 
 std::optional<DamageWatch::Clock::time_point> DamageWatch::wait(std::chrono::microseconds timeout) {
     if (!available()) return std::nullopt;
-    if (m_drawnSinceReset) return m_drawnSinceReset;
-    bool reported = drain();
-    if (!reported) {
-        pollfd descriptor{ConnectionNumber(m_display), POLLIN, 0};
-        const int millis = static_cast<int>((timeout.count() + 999) / 1000);
-        if (poll(&descriptor, 1, millis) > 0) reported = drain();
-    }
-    if (!reported) return std::nullopt;
-    // The server reports a drawing before it carries it out, and answers a request only
-    // after it has finished the ones before: the answer to this round trip comes once the
-    // reported drawing is on the screen.
-    XSync(m_display, False);
-    m_drawnSinceReset = Clock::now();
-    return m_drawnSinceReset;
+    std::unique_lock lock(m_mutex);
+    m_drawn.wait_for(lock, timeout, [this] { return m_firstUnanswered.has_value(); });
+    return std::exchange(m_firstUnanswered, std::nullopt);
 }
 
 }  // namespace quib::e2e

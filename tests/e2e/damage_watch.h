@@ -1,19 +1,23 @@
 #pragma once
 
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 
 struct _XDisplay;
 
 namespace quib::e2e {
 
 // Tells when a window's contents have changed on the screen: the X server reports each
-// drawing into the window (the Damage extension) on a connection of its own. It sends
-// the report as it starts the drawing, so the watch then makes a round trip: its answer
-// comes once the drawing is done. A robot that grabs the pixels after such a report
-// knows that what it sees was on the screen no later than that; polling alone would only
-// know "between two grabs".
+// drawing into the window (the Damage extension) on a connection of its own, read by a
+// thread of its own, so that a report is timed when it comes and not when the robot,
+// busy grabbing pixels, next looks. The server sends the report as it starts the
+// drawing, so the thread then makes a round trip: its answer comes once the drawing is
+// done. A robot that grabs the pixels after such a report knows that what it sees was on
+// the screen no later than that; polling alone would only know "between two grabs".
 class DamageWatch {
 public:
     using Clock = std::chrono::steady_clock;
@@ -27,21 +31,22 @@ public:
     bool available() const { return m_damage != 0; }
     std::string error() const { return m_error; }
 
-    // Reads the reports that have come in, waiting up to `timeout` for one when none has
-    // since the last reset. Answers when the first drawing reported since the reset was
-    // on the screen, if any was reported.
+    // When the first drawing since the last call was on the screen, waiting up to
+    // `timeout` for one when there was none; each drawing is answered once.
     std::optional<Clock::time_point> wait(std::chrono::microseconds timeout);
-    // Forgets the reports read so far: the next wait looks for a new drawing.
-    void reset() { m_drawnSinceReset.reset(); }
 
 private:
-    bool drain();
+    void run();
 
     _XDisplay* m_display = nullptr;
     unsigned long m_damage = 0;
     int m_eventBase = 0;
-    std::optional<Clock::time_point> m_drawnSinceReset;
     std::string m_error;
+    int m_stopPipe[2] = {-1, -1};
+    std::thread m_thread;
+    std::mutex m_mutex;
+    std::condition_variable m_drawn;
+    std::optional<Clock::time_point> m_firstUnanswered;
 };
 
 }  // namespace quib::e2e

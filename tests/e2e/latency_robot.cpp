@@ -277,8 +277,6 @@ bool LatencyRobot::runVariant(const VariantRun& run, std::vector<TrialMeasure>& 
                     if (Clock::now() > deadline) return fail("the stimulus never came");
                     continue;
                 }
-                // A drawing during the pixel read below wakes the next wait.
-                damage->reset();
             }
             const std::uint32_t colour = m_robot.pixel(px, py);
             if (run.audio ? stimulusVisible(true, centreY) : colour == kGo) {

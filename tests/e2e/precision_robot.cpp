@@ -152,9 +152,8 @@ bool PrecisionRobot::play(const Play& play, std::vector<TargetPress>& presses) {
         if (damage.available()) {
             const auto drawn = damage.wait(2ms);
             if (!drawn) continue;
+            // A drawing that comes during the grab answers the next wait.
             seen = *drawn;
-            // Drawings from here on are looked for afresh, also one that comes during the grab.
-            damage.reset();
         }
         const auto target = findTarget(grabWindow());
         if (!target) {
