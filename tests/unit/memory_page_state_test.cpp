@@ -34,7 +34,8 @@ constexpr double kExtraGrowthDraw = 0.0;
 
 class MemoryRunTest : public ::testing::Test {
 protected:
-    // A run whose view is shown at once (play), or one still waiting to be shown.
+    // A run whose view is shown at once (play: its playback starts with the next frame), or
+    // one still waiting to be shown.
     void start(MemoryDifficulty difficulty, std::initializer_list<int> firstCells = {}, bool play = true) {
         auto scripted = std::make_unique<ScriptedRandom>();
         random = scripted.get();
@@ -43,7 +44,10 @@ protected:
         run = std::make_unique<MemoryRun>(
             difficulty, [this](const MemorySummary& summary) { finished.push_back(summary); }, clock, clock,
             std::move(scripted), [this] { ++changes; });
-        if (play) run->start();
+        if (play) {
+            run->start();
+            clock.drawFrame();
+        }
         roundStartMicros = clock.elapsedMicros();
     }
 
@@ -74,6 +78,7 @@ protected:
         random->queueInts(nextCells);
         clock.advance(kNextRoundDelay);
         ASSERT_EQ(run->stage(), RoundStage::watching);
+        clock.drawFrame();  // the new round's texts are on screen: its playback starts
         roundStartMicros = clock.elapsedMicros();
     }
 
@@ -111,6 +116,7 @@ TEST_F(MemoryRunTest, TheFirstRoundPlaysFromStartOnly) {
     const std::size_t timers = run->pendingTimerCount();
     run->start();  // a second call does nothing
     EXPECT_EQ(run->pendingTimerCount(), timers);
+    clock.drawFrame();
     roundStartMicros = clock.elapsedMicros();
     at(0);
     EXPECT_EQ(run->litCell(), 5);
@@ -169,8 +175,8 @@ TEST_F(MemoryRunTest, MediumPlaysThreeCellsOnScheduleThenWaitsThenTakesInput) {
         if (sample.stage != RoundStage::input) pressCentre(sample.lit >= 0 ? sample.lit : 2);
     }
     EXPECT_EQ(run->totalClicks(), clicksBefore) << "presses before the input stage are not counted";
-    // Five light changes after the first, the wait and the input stage.
-    EXPECT_EQ(changes - changesAtStart, 7);
+    // Three cells lit and put out, the wait and the input stage.
+    EXPECT_EQ(changes - changesAtStart, 8);
     EXPECT_EQ(run->statusText(), QStringLiteral("Repeat the pattern"));
     EXPECT_EQ(run->pendingTimerCount(), 0u) << "fired timers leave the list";
 }
@@ -192,10 +198,11 @@ TEST_F(MemoryRunTest, PlaybackKeepsToItsScheduleFromTheRoundsStartWhenTimersRunL
             std::get<2>(changes.back()) != run->stage())
             changes.emplace_back(ms, run->litCell(), run->stage());
     }
-    // Easy: each cell lit for 800 ms, 320 ms apart, then the 2 s wait. The first cell
-    // lit on time, as the round began before the timers fell behind.
+    // Easy: each cell lit for 800 ms, 320 ms apart, then the 2 s wait; the first cell's
+    // timer too is armed once the round's frame is on screen, and runs 4 ms late.
     using W = RoundStage;
-    EXPECT_EQ(changes, (std::vector<std::tuple<std::int64_t, int, RoundStage>>{{0, 4, W::watching},
+    EXPECT_EQ(changes, (std::vector<std::tuple<std::int64_t, int, RoundStage>>{{0, -1, W::watching},
+                                                                               {4, 4, W::watching},
                                                                                {804, -1, W::watching},
                                                                                {1124, 8, W::watching},
                                                                                {1924, -1, W::watching},
@@ -209,6 +216,7 @@ TEST_F(MemoryRunTest, EachLitCellReportsItsScheduleAndTheFrameThatShowedIt) {
     run->setOnCellShown([&onsets](const CellOnset& onset) { onsets.push_back(onset); });
     // Gains of 0.57 (0.18 + 0.5 * 0.08 + 0.35 extra) grow the length to 2 after two passes.
     passRound(0.5, kExtraGrowthDraw);
+    at(0);
     clock.drawFrame();
     onsets.clear();
     passRound(0.5, kExtraGrowthDraw, {4, 8});
@@ -237,6 +245,66 @@ TEST_F(MemoryRunTest, EachLitCellReportsItsScheduleAndTheFrameThatShowedIt) {
     onsets.clear();
     clock.drawFrame();
     EXPECT_TRUE(onsets.empty());
+}
+
+// What changes before a playback (a new round's texts and badge, the end of the view's fade)
+// is drawn in a frame of its own: the first cell lights once that frame is on screen, at
+// once, and the round's schedule counts from there. A frame that comes after the run has
+// ended, or after a restart, starts nothing.
+TEST_F(MemoryRunTest, PlaybackStartsOnceTheFrameBeforeItIsOnScreen) {
+    start(MemoryDifficulty::easy, {}, /*play=*/false);
+    std::vector<CellOnset> onsets;
+    run->setOnCellShown([&onsets](const CellOnset& onset) { onsets.push_back(onset); });
+    run->start();
+    clock.advanceMillis(30);
+    EXPECT_EQ(run->litCell(), -1) << "the first round waits for the frame too";
+
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        const int changesBefore = changes;
+        clock.advanceMillis(7);
+        EXPECT_EQ(run->litCell(), -1);
+        clock.drawFrame();  // the round's texts are on screen
+        const std::int64_t playbackStart = clock.elapsedMicros();
+        EXPECT_EQ(run->litCell(), -1) << "the cell lights in a frame after that one";
+        clock.advanceMillis(0);
+        EXPECT_EQ(run->litCell(), 0);
+        EXPECT_EQ(changes, changesBefore + 1);
+        clock.advanceMillis(2);
+        clock.drawFrame();
+        ASSERT_EQ(onsets.size(), static_cast<std::size_t>(round));
+        EXPECT_EQ(onsets.back().dueMicros, playbackStart);
+        EXPECT_EQ(onsets.back().shownMicros, playbackStart + 2'000);
+        // Easy lights a cell for 800 ms from the playback's start.
+        roundStartMicros = playbackStart;
+        at(799);
+        EXPECT_EQ(run->litCell(), 0);
+        at(800);
+        EXPECT_EQ(run->litCell(), -1);
+
+        reachInput();
+        pressCentre(0);
+        random->queueDoubles({0.0, kNoExtraGrowth});  // the length stays at one
+        clock.advance(kFeedbackFlash);
+        const int changesAfterFlash = changes;
+        clock.advance(kNextRoundDelay - kFeedbackFlash);
+        ASSERT_EQ(run->stage(), RoundStage::watching);
+        EXPECT_EQ(run->statusText(), QStringLiteral("Watch (1) \u2022 wait 2.0s"));
+        EXPECT_EQ(changes, changesAfterFlash + 1) << "the round's texts alone";
+    }
+
+    // A round waiting for its frame plays nothing once the run has ended or restarted.
+    run->finishNow();
+    clock.drawFrame();
+    clock.advanceMillis(1000);
+    EXPECT_EQ(run->litCell(), -1);
+    EXPECT_EQ(run->pendingTimerCount(), 0u);
+
+    start(MemoryDifficulty::easy, {}, /*play=*/false);
+    run->start();
+    run->dispose();
+    clock.drawFrame();
+    EXPECT_EQ(clock.activeTimerCount(), 0u);
 }
 
 TEST_F(MemoryRunTest, StageTextsFollowTheRound) {
@@ -384,6 +452,7 @@ TEST_F(MemoryRunTest, TheSummaryKeepsEveryEndedRoundButNotTheOneUnderWay) {
     pressCentre(7);  // the sequence is all cell 2
     random->queueInts({2, 2, 2});
     clock.advance(kRepeatRoundDelay);
+    clock.drawFrame();
     roundStartMicros = clock.elapsedMicros();
     reachInput();
     run->finishNow();
@@ -652,6 +721,7 @@ TEST_F(MemoryPageStateTest, TheStateOwnsTheRunPlaysItOnlyWhenToldAndReportsItsCh
     EXPECT_EQ(changes, before);
 
     page.startPlayback();
+    clock.drawFrame();
     clock.advanceMillis(0);
     EXPECT_EQ(page.run()->litCell(), 0);
     EXPECT_EQ(changes, before + 1) << "a change of the run re-renders the screen";

@@ -125,6 +125,7 @@ TEST_F(MemoryPageTest, FinishRightAfterStartShowsAnEmptyRun) {
 ResultsView* MemoryPageTest::finishAfterOneRound() {
     RunningView* running = start();
     if (!running) return nullptr;
+    clock.drawFrame();
     clock.advanceMillis(560 + 250);
     clock.advanceMillis(4000);
     clock.advanceMillis(300);
@@ -230,7 +231,8 @@ TEST_F(MemoryPageTest, ARoundOnTheGridUpdatesPillsBadgeCursorAndColours) {
     EXPECT_EQ(running->sequencePill()->accessibleName(), QStringLiteral("Sequence: 1"));
     EXPECT_EQ(running->statusLine()->text(), QStringLiteral("Watch (1) \u2022 wait 4.0s"));
 
-    clock.advanceMillis(0);  // the first cell lights at once
+    clock.drawFrame();
+    clock.advanceMillis(0);  // the first cell lights at once once the view's frame is on screen
     EXPECT_EQ(badge(), QStringLiteral("WATCH"));
     EXPECT_EQ(grid->shownColor(4), cellColor(CellLook::lit));
     EXPECT_TRUE(grid->glows(4));
@@ -298,17 +300,22 @@ private:
 };
 
 // A cell lighting up is drawn in full on the next frame, which repaints that cell and its glow only:
-// no label changes, nothing is laid out again.
+// no label changes, nothing is laid out again. So is the first cell of a later round, whose texts
+// and badge change in a frame before it.
 TEST_F(MemoryPageTest, ALitCellRepaintsOnlyItsPartOfTheGridInFullColour) {
     RunningView* running = start();
     page->views()->finishFade();
     MemoryGrid* grid = running->grid();
-    // The setup view goes, and the window is drawn without it.
-    for (int pass = 0; pass < 4; ++pass) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-    }
-    {
+    // What is pending is laid out and drawn: the setup view goes, the round's texts change.
+    const auto settle = [] {
+        for (int pass = 0; pass < 4; ++pass) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QCoreApplication::processEvents();
+        }
+    };
+    settle();
+    const auto expectOnlyTheCellRepainted = [&] {
+        clock.drawFrame();  // the frame before the playback is on screen
         FrameRecorder frame(running, grid);
         clock.advanceMillis(0);
         QCoreApplication::processEvents();
@@ -317,10 +324,21 @@ TEST_F(MemoryPageTest, ALitCellRepaintsOnlyItsPartOfTheGridInFullColour) {
             EXPECT_FALSE(frame.gridPainted.contains(grid->cellRect(corner).center().toPoint())) << corner;
         EXPECT_EQ(frame.otherPainted, QStringList());
         EXPECT_EQ(frame.layouts, 0);
-    }
+    };
+    expectOnlyTheCellRepainted();
     const QImage image = grid->grab().toImage();
     const QPoint centre = (grid->cellRect(4).center() * image.devicePixelRatio()).toPoint();
     EXPECT_EQ(image.pixelColor(centre), cellColor(CellLook::lit));
+
+    clock.advanceMillis(560 + 250 + 4000);  // Medium: the input stage
+    pressCell(running, 0);                  // wrong: the round is played again
+    clock.advanceMillis(850);
+    ASSERT_EQ(running->stageBadge()->text(), QStringLiteral("WATCH"));
+    EXPECT_EQ(grid->shownColor(4), cellColor(CellLook::resting)) << "not before the round's frame";
+    settle();
+    SCOPED_TRACE("the second round");
+    expectOnlyTheCellRepainted();
+    EXPECT_EQ(grid->shownColor(4), cellColor(CellLook::lit));
 }
 
 // A quick second click is one press on the cell, whether it comes through the window (a
@@ -353,8 +371,9 @@ TEST_F(MemoryPageTest, TheFirstCellLightsOnlyOnceTheRunningViewHasFadedIn) {
     for (int cell = 0; cell < kCellCount; ++cell)
         EXPECT_EQ(running->grid()->shownColor(cell), cellColor(CellLook::resting)) << cell;
 
-    // Hard lights it for 380 ms from the end of the fade.
+    // Hard lights it for 380 ms from the frame that ends the fade.
     page->views()->finishFade();
+    clock.drawFrame();
     clock.advanceMillis(0);
     EXPECT_EQ(running->grid()->shownColor(4), cellColor(CellLook::lit));
     clock.advanceMillis(379);
@@ -404,6 +423,7 @@ TEST_F(MemoryPageTest, RetryAndSetupFromResultsKeepTheDifficulty) {
 
 TEST_F(MemoryPageTest, LeavingDuringARunStopsItWithoutASummary) {
     start();
+    clock.drawFrame();
     clock.advanceMillis(100);
     ASSERT_GT(clock.activeTimerCount(), 0u);
     EXPECT_TRUE(sendKey(Qt::Key_Escape));

@@ -48,7 +48,7 @@ MemoryRun::MemoryRun(MemoryDifficulty difficulty, FinishCallback onFinish, const
 void MemoryRun::start() {
     if (m_started || m_disposed || m_finished) return;
     m_started = true;
-    schedulePlayback();
+    playAfterNextFrame();
 }
 
 MemoryRun::~MemoryRun() { dispose(); }
@@ -73,6 +73,7 @@ void MemoryRun::schedule(std::chrono::milliseconds delay, std::function<void()> 
 }
 
 void MemoryRun::cancelTimers() {
+    ++m_playbackGeneration;  // a playback waiting for its frame does not start
     m_playback.clear();
     m_nextStep = 0;
     for (auto& [id, timer] : m_pendingTimers) {
@@ -84,8 +85,8 @@ void MemoryRun::cancelTimers() {
 void MemoryRun::startRound() {
     cancelTimers();
     drawRound();
-    schedulePlayback();
     changed();
+    playAfterNextFrame();
 }
 
 void MemoryRun::drawRound() {
@@ -100,6 +101,19 @@ void MemoryRun::drawRound() {
     m_statusText = QStringLiteral("Watch (%1) \u2022 wait %2")
                        .arg(static_cast<qsizetype>(m_sequence.size()))
                        .arg(waitSecondsText(m_difficulty));
+}
+
+void MemoryRun::playAfterNextFrame() {
+    // What changed before the playback (the round's texts and badge, the last frames of
+    // the view's fade) is drawn in a frame of its own, and the playback starts once that
+    // frame is on screen: the first cell then lights at once, in a frame that draws only
+    // that cell, rather than waiting behind a larger frame.
+    std::weak_ptr<int> alive = m_alive;
+    const std::uint64_t generation = m_playbackGeneration;
+    m_scheduler.afterNextFrame([this, alive, generation] {
+        if (alive.expired() || m_disposed || m_finished || generation != m_playbackGeneration) return;
+        schedulePlayback();
+    });
 }
 
 void MemoryRun::schedulePlayback() {

@@ -63,7 +63,8 @@ public:
     MemoryRun(const MemoryRun&) = delete;
     MemoryRun& operator=(const MemoryRun&) = delete;
 
-    // Plays the first round's sequence, its first cell at once; later calls do nothing.
+    // Plays the first round's sequence, its first cell as soon as the next frame is on
+    // screen; later calls do nothing.
     void start();
     bool isStarted() const { return m_started; }
 
@@ -128,6 +129,8 @@ private:
     void cancelTimers();
     void startRound();
     void drawRound();
+    // Schedules the playback once the frame drawing what has changed so far is on screen.
+    void playAfterNextFrame();
     void schedulePlayback();
     // Runs the playback steps that are due, in order.
     void playDueSteps();
@@ -165,6 +168,8 @@ private:
     };
     std::vector<PlaybackStep> m_playback;
     std::size_t m_nextStep = 0;
+    // Moves on at every cancellation: a playback start that waited for a frame checks it.
+    std::uint64_t m_playbackGeneration = 0;
 
     LengthProgress m_progress;
     std::int64_t m_longestSequence = 1;
