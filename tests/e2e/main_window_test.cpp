@@ -77,13 +77,15 @@ TEST_F(MainWindow, ShowsTheHomeScreenAndWritesItsScreenshot) {
 }
 
 // What the home screen does not use is loaded when a screen first needs it.
-TEST_F(MainWindow, TheHomeScreenRunsWithoutTheSoundLibrary) {
+TEST_F(MainWindow, TheHomeScreenRunsWithoutTheSoundAndNetworkLibraries) {
     ASSERT_TRUE(eventually([&] { return drawn(); }, 10s));
     QFile maps(QStringLiteral("/proc/%1/maps").arg(quib.pid()));
     ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
     const QByteArray mapped = maps.readAll();
     ASSERT_TRUE(mapped.contains("libQt6Widgets")) << "the process's libraries are listed";
     EXPECT_FALSE(mapped.contains("libSDL2")) << "the audio library is loaded by the first screen that plays";
+    EXPECT_FALSE(mapped.contains("libQt6Network")) << "Qt Network is loaded by the first update check";
+    EXPECT_FALSE(mapped.contains("quib_network_http")) << "so is the module that reaches it";
 }
 
 TEST_F(MainWindow, ClosingTheWindowExitsWithCodeZero) {

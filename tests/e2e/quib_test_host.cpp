@@ -5,7 +5,7 @@
 // Usage: quib_test_host --manifest-url URL --trust-ca PEM_FILE
 
 #include <QApplication>
-#include <QSslCertificate>
+#include <QFile>
 #include <QStringList>
 #include <cstdio>
 #include <memory>
@@ -38,7 +38,8 @@ int main(int argc, char** argv) {
 
     const QStringList arguments = QApplication::arguments();
     const QUrl manifestUrl(option(arguments, QStringLiteral("--manifest-url")));
-    const QList<QSslCertificate> authority = QSslCertificate::fromPath(option(arguments, QStringLiteral("--trust-ca")));
+    QFile authorityFile(option(arguments, QStringLiteral("--trust-ca")));
+    const QByteArray authority = authorityFile.open(QIODevice::ReadOnly) ? authorityFile.readAll() : QByteArray();
     if (!manifestUrl.isValid() || manifestUrl.scheme() != u"https" || authority.isEmpty()) {
         std::fprintf(stderr, "usage: quib_test_host --manifest-url https://... --trust-ca PEM_FILE\n");
         return 2;
@@ -51,7 +52,8 @@ int main(int argc, char** argv) {
         window.setWindowTitle(QStringLiteral("quib"));
         window.resize(quib::runner::kInitialWindowWidth, quib::runner::kInitialWindowHeight);
         window.move(0, 0);
-        http = std::make_unique<zembrix::NetworkHttpClient>(window.engine().scheduler());
+        http = std::make_unique<zembrix::NetworkHttpClient>(window.engine().scheduler(),
+                                                            QStringLiteral(QUIB_NETWORK_HTTP_MODULE));
         http->trustCertificates(authority);
         quib::main(window.engine(), {}, [&](quib::AppServices& services) {
             services.http = http.get();

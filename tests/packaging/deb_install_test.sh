@@ -43,7 +43,7 @@ echo "built $(basename "$deb")"
 
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
-for library in libqt6widgets6 libsdl2 libsqlite3 libc6 qt6-qpa-plugins fonts-roboto; do
+for library in libqt6widgets6 libqt6network6 libsdl2 libsqlite3 libc6 qt6-qpa-plugins fonts-roboto; do
   check "the package depends on $library" grep -q "$library" <<<"$depends"
 done
 
@@ -88,6 +88,8 @@ check "/usr/bin/quib and the desktop entry are installed" \
   test -x /usr/bin/quib -a -f /usr/share/applications/$app_id.desktop
 check "the installed quib runs without missing libraries" \
   bash -c '! ldd /usr/bin/quib | grep -q "not found"'
+check "the network module the update check loads is installed with its libraries" \
+  bash -c 'test -f /usr/lib/quib/libquib_network_http.so && ! ldd /usr/lib/quib/libquib_network_http.so | grep -q "not found"'
 
 # Start quib the way the menu entry does: its Exec command, looked up on PATH.
 exec_command=$(sed -n 's/^Exec=//p' /usr/share/applications/$app_id.desktop)

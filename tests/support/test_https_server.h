@@ -5,7 +5,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QSslCertificate>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -49,9 +48,11 @@ public:
     QUrl url(const QString& path) const { return QUrl(QStringLiteral("https://127.0.0.1:%1%2").arg(m_port).arg(path)); }
     int port() const { return m_port; }
 
-    // The throw-away authority that signed the server's certificate.
-    QList<QSslCertificate> authority() const {
-        return QSslCertificate::fromPath(m_dir.filePath(QStringLiteral("ca.pem")), QSsl::Pem);
+    // The throw-away authority that signed the server's certificate, in PEM.
+    QByteArray authority() const {
+        QFile file(m_dir.filePath(QStringLiteral("ca.pem")));
+        if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error("cannot read the test authority");
+        return file.readAll();
     }
 
     // Waits until the server has read a request for `path`.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 #include "app/pages/about/about_page_state.h"
 #include "tests/support/fake_url_launcher.h"
@@ -55,7 +56,7 @@ protected:
     static inline TestHttpsServer* server = nullptr;
     zembrix::FrameTimings frames;
     zembrix::QtScheduler scheduler{frames};
-    zembrix::NetworkHttpClient client{scheduler};
+    zembrix::NetworkHttpClient client{scheduler, QStringLiteral(QUIB_NETWORK_HTTP_MODULE)};
     FakeUrlLauncher launcher;
 };
 
@@ -143,7 +144,7 @@ TEST_F(UpdateCheckServerTest, BodiesOverTheLimitAreRefusedAnnouncedOrNot) {
 TEST_F(UpdateCheckServerTest, AServerThatNeverAnswersEndsAtTheTimeLimit) {
     server->setRoute(QStringLiteral("/hang"), QJsonObject{{QStringLiteral("hang"), true}});
     zembrix::testing::FakeClock clock;
-    zembrix::NetworkHttpClient slowClient(clock);
+    zembrix::NetworkHttpClient slowClient(clock, QStringLiteral(QUIB_NETWORK_HTTP_MODULE));
     slowClient.trustCertificates(server->authority());
     AboutPageState state(slowClient, server->url(QStringLiteral("/hang")), QStringLiteral("0.1.2"), launcher);
 
@@ -163,7 +164,7 @@ TEST_F(UpdateCheckServerTest, AServerThatAnswersButNeverFinishesIsReportedAsSuch
     server->setRoute(QStringLiteral("/stall"),
                      QJsonObject{{QStringLiteral("body_size"), 1000}, {QStringLiteral("stall_after"), 10}});
     zembrix::testing::FakeClock clock;
-    zembrix::NetworkHttpClient slowClient(clock);
+    zembrix::NetworkHttpClient slowClient(clock, QStringLiteral(QUIB_NETWORK_HTTP_MODULE));
     slowClient.trustCertificates(server->authority());
     AboutPageState state(slowClient, server->url(QStringLiteral("/stall")), QStringLiteral("0.1.2"), launcher);
 
@@ -210,9 +211,47 @@ TEST_F(UpdateCheckServerTest, TheClientFetchesNothingButHttps) {
     EXPECT_FALSE(server->waitForRequest(QStringLiteral("/plain"), 200));
 }
 
+// Qt Network comes with the module that the first https request loads: making a client
+// (as quib does at start) or refusing a plain address loads nothing. A module that cannot
+// be loaded fails each request with the reason.
+TEST_F(UpdateCheckServerTest, TheNetworkModuleIsLoadedByTheFirstHttpsRequest) {
+    const bool loadedBefore = zembrix::networkHttpModuleLoaded();
+    zembrix::NetworkHttpClient fresh(scheduler, QStringLiteral(QUIB_NETWORK_HTTP_MODULE));
+    fresh.trustCertificates(server->authority());
+    QUrl plain = server->url(QStringLiteral("/first"));
+    plain.setScheme(QStringLiteral("http"));
+    std::optional<zembrix::HttpResult> refused;
+    auto refusal = fresh.get(plain, [&](zembrix::HttpResult result) { refused = std::move(result); });
+    ASSERT_TRUE(quib::testing::processEventsUntil([&] { return refused.has_value(); }, 5000));
+    EXPECT_EQ(zembrix::networkHttpModuleLoaded(), loadedBefore) << "neither the client nor a refusal loads it";
+
+    server->setRoute(QStringLiteral("/first"), jsonRoute("{}"));
+    std::optional<zembrix::HttpResult> fetched;
+    auto request = fresh.get(server->url(QStringLiteral("/first")),
+                             [&](zembrix::HttpResult result) { fetched = std::move(result); });
+    EXPECT_TRUE(zembrix::networkHttpModuleLoaded());
+    ASSERT_TRUE(quib::testing::processEventsUntil([&] { return fetched.has_value(); }, 20000));
+    ASSERT_TRUE(fetched->response) << fetched->error.toStdString();
+    EXPECT_EQ(fetched->response->statusCode, 200);
+    EXPECT_EQ(fetched->response->body, "{}");
+
+    zembrix::NetworkHttpClient broken(scheduler, QStringLiteral("/nonexistent/quib_network_http_module"));
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        std::optional<zembrix::HttpResult> failed;
+        auto pending = broken.get(server->url(QStringLiteral("/first")),
+                                  [&](zembrix::HttpResult result) { failed = std::move(result); });
+        ASSERT_TRUE(quib::testing::processEventsUntil([&] { return failed.has_value(); }, 5000));
+        EXPECT_FALSE(failed->response);
+        EXPECT_TRUE(failed->error.startsWith(QStringLiteral("Cannot load the network module: ")))
+            << failed->error.toStdString();
+        EXPECT_TRUE(failed->error.contains(QStringLiteral("/nonexistent/quib_network_http_module")))
+            << failed->error.toStdString();
+    }
+}
+
 TEST_F(UpdateCheckServerTest, ACertificateTheClientDoesNotTrustFailsTheCheck) {
     server->setRoute(QStringLiteral("/trusted-only"), jsonRoute(manifest(R"({"version": "0.1.3"})")));
-    zembrix::NetworkHttpClient systemTrustOnly(scheduler);
+    zembrix::NetworkHttpClient systemTrustOnly(scheduler, QStringLiteral(QUIB_NETWORK_HTTP_MODULE));
     AboutPageState state(systemTrustOnly, server->url(QStringLiteral("/trusted-only")), QStringLiteral("0.1.2"),
                          launcher);
     state.checkForUpdates();
