@@ -88,8 +88,9 @@ check "/usr/bin/quib and the desktop entry are installed" \
   test -x /usr/bin/quib -a -f /usr/share/applications/$app_id.desktop
 check "the installed quib runs without missing libraries" \
   bash -c '! ldd /usr/bin/quib | grep -q "not found"'
+module=$(dpkg -L quib | grep '/libquib_network_http\.so$' || true)
 check "the network module the update check loads is installed with its libraries" \
-  bash -c 'test -f /usr/lib/quib/libquib_network_http.so && ! ldd /usr/lib/quib/libquib_network_http.so | grep -q "not found"'
+  bash -c '[ -n "$1" ] && test -f "$1" && ! ldd "$1" | grep -q "not found"' _ "$module"
 
 # Start quib the way the menu entry does: its Exec command, looked up on PATH.
 exec_command=$(sed -n 's/^Exec=//p' /usr/share/applications/$app_id.desktop)

@@ -66,6 +66,7 @@ protected:
         state.setDifficulty(memory::MemoryDifficulty::hard);
         state.startTest();
         state.startPlayback();
+        clock.drawFrame();  // the round's first frame is on screen: its playback starts
         const auto& config = state.run()->config();
         clock.advanceMillis(config.highlightMs + config.gapMs + config.waitAfterSequenceMs + 300);
         if (press) state.run()->onCellPressed(4, 50.0, 50.0, 100.0, 100.0);

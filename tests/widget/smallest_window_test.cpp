@@ -364,6 +364,7 @@ TEST_F(SmallestWindowTest, EveryTestScreenViewFitsWithItsControlsInSightAboveThe
          [this] {
              // One passed round: a game without a click is not kept.
              auto* running = startMemory();
+             clock.drawFrame();  // the view's first frame is on screen: the playback starts
              clock.advanceMillis(560 + 250);
              clock.advanceMillis(4000);
              clock.advanceMillis(300);
