@@ -1,8 +1,6 @@
 #include "zembrix/raw_press_watch_x11.h"
 
-#include <fcntl.h>
 #include <poll.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -48,22 +46,16 @@ std::optional<std::uint8_t> selectRawPresses(xcb_connection_t* connection) {
 
 RawPressWatch::RawPressWatch(const Stopwatch& stopwatch, EarlyPressTimes& times)
     : m_stopwatch(stopwatch), m_times(times) {
-    if (pipe2(m_stopPipe, O_CLOEXEC) != 0) return;
+    if (!m_stop.valid()) return;
     // The connection (to the display in DISPLAY, the one Qt opens) is made on the thread:
     // the UI thread does not wait for the server.
     m_thread = std::thread([this] { run(); });
 }
 
 RawPressWatch::~RawPressWatch() {
-    if (m_thread.joinable()) {
-        const char stop = 0;
-        while (write(m_stopPipe[1], &stop, 1) < 0 && errno == EINTR) {
-        }
-        m_thread.join();
-    }
-    for (const int fd : m_stopPipe) {
-        if (fd >= 0) close(fd);
-    }
+    if (!m_thread.joinable()) return;
+    m_stop.raise();
+    m_thread.join();
 }
 
 void RawPressWatch::run() {
@@ -72,7 +64,7 @@ void RawPressWatch::run() {
     if (xcb_connection_has_error(x.connection)) return;
     const std::optional<std::uint8_t> xinput = selectRawPresses(x.connection);
     if (!xinput) return;
-    pollfd fds[2] = {{xcb_get_file_descriptor(x.connection), POLLIN, 0}, {m_stopPipe[0], POLLIN, 0}};
+    pollfd fds[2] = {{xcb_get_file_descriptor(x.connection), POLLIN, 0}, {m_stop.fd(), POLLIN, 0}};
     for (;;) {
         if (poll(fds, 2, -1) < 0) {
             if (errno == EINTR) continue;

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "zembrix/early_press_times.h"
+#include "zembrix/stop_signal.h"
 #include "zembrix/stopwatch.h"
 
 namespace zembrix {
@@ -25,7 +26,7 @@ private:
 
     const Stopwatch& m_stopwatch;
     EarlyPressTimes& m_times;
-    int m_stopPipe[2] = {-1, -1};
+    StopSignal m_stop;
     std::thread m_thread;
 };
 

@@ -2,9 +2,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/extensions/Xdamage.h>
-#include <fcntl.h>
 #include <poll.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <utility>
@@ -22,7 +20,7 @@ DamageWatch::DamageWatch(unsigned long window) {
         m_error = "the X server has no Damage extension";
         return;
     }
-    if (pipe2(m_stopPipe, O_CLOEXEC) != 0) {
+    if (!m_stop.valid()) {
         m_error = "cannot create a pipe";
         return;
     }
@@ -38,20 +36,15 @@ DamageWatch::DamageWatch(unsigned long window) {
 
 DamageWatch::~DamageWatch() {
     if (m_thread.joinable()) {
-        const char stop = 0;
-        while (write(m_stopPipe[1], &stop, 1) < 0 && errno == EINTR) {
-        }
+        m_stop.raise();
         m_thread.join();
-    }
-    for (const int fd : m_stopPipe) {
-        if (fd >= 0) close(fd);
     }
     // Closing the connection frees the damage object too, also when its window has gone.
     if (m_display) XCloseDisplay(m_display);
 }
 
 void DamageWatch::run() {
-    pollfd fds[2] = {{ConnectionNumber(m_display), POLLIN, 0}, {m_stopPipe[0], POLLIN, 0}};
+    pollfd fds[2] = {{ConnectionNumber(m_display), POLLIN, 0}, {m_stop.fd(), POLLIN, 0}};
     for (;;) {
         bool reported = false;
         while (XPending(m_display) > 0) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <thread>
 
+#include "zembrix/stop_signal.h"
+
 struct _XDisplay;
 
 namespace quib::e2e {
@@ -42,7 +44,7 @@ private:
     unsigned long m_damage = 0;
     int m_eventBase = 0;
     std::string m_error;
-    int m_stopPipe[2] = {-1, -1};
+    zembrix::StopSignal m_stop;
     std::thread m_thread;
     std::mutex m_mutex;
     std::condition_variable m_drawn;
