@@ -7,6 +7,7 @@
 #include "runner/window_geometry.h"
 #include "runner/zembrix_window.h"
 #include "zembrix/console.h"
+#include "zembrix/font_config_preload.h"
 #include "zembrix/startup_steps.h"
 
 namespace {
@@ -25,11 +26,15 @@ void handleQtMessage(QtMsgType type, const QMessageLogContext&, const QString& m
 
 int main(int argc, char** argv) {
     zembrix::startup_steps::mark("main entered");
+    // Read while the application connects to the display; needed by the first text.
+    zembrix::FontConfigPreload fontConfig;
     quib::runner::prepareProcess();
     const QtMessageHandler previousHandler = qInstallMessageHandler(handleQtMessage);
 
     QApplication application(argc, argv);
     zembrix::startup_steps::mark("application created");
+    fontConfig.wait();
+    zembrix::startup_steps::mark("font configuration read");
     qInstallMessageHandler(previousHandler);
     QApplication::setApplicationName(QStringLiteral("quib"));
     QApplication::setOrganizationName(QStringLiteral("Zarvo"));

@@ -9,6 +9,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
   libsqlitecpp-dev libsqlite3-dev libsdl2-dev
   libx11-dev libxi-dev libxtst-dev libxdamage-dev libxcb1-dev libxcb-xinput-dev
+  libfontconfig-dev
   # raw mouse on Wayland: Qt's Wayland platform, its native handles (private QPA header),
   # and the relative-pointer protocol's XML with the scanner that turns it into code
   qt6-wayland qt6-base-private-dev libwayland-dev libwayland-bin wayland-protocols

@@ -105,6 +105,26 @@ TEST_F(HomePageTest, CardsCarryTheirTextsAndColours) {
     }
 }
 
+// The deck asks the cards for their heights again and again during a layout, and the
+// cards keep their last answers: a longer text must still make a card taller.
+TEST_F(HomePageTest, CardGrowsWhenItsTextGetsLonger) {
+    QApplication::processEvents();
+    home::GameCard* card = home()->cards().front();
+    const int width = card->width();
+    const int before = card->heightForWidth(width);
+    ASSERT_EQ(card->height(), before);
+
+    QLabel* description = nullptr;
+    for (auto* label : card->findChildren<QLabel*>()) {
+        if (label->accessibleName() == card->props().description) description = label;
+    }
+    ASSERT_NE(description, nullptr);
+    description->setText(description->text().repeated(4));
+    QApplication::processEvents();
+
+    EXPECT_GT(card->heightForWidth(width), before);
+}
+
 TEST_F(HomePageTest, EachButtonPushesItsRouteAndEscReturnsHome) {
     struct Case {
         QPushButton* button;

@@ -1,5 +1,6 @@
 #include "app/pages/home/game_card.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -44,6 +45,36 @@ GameCard::GameCard(GameCardProps props, QWidget* parent)
         if (m_props.onOpen) m_props.onOpen();
     });
     column->addWidget(m_open);
+}
+
+int GameCard::heightForWidth(int width) const {
+    for (const KnownHeight& known : m_knownHeights) {
+        if (known.width == width) return known.height;
+    }
+    const int height = ui::Card::heightForWidth(width);
+    m_knownHeights[m_nextKnownHeight] = {width, height};
+    m_nextKnownHeight = (m_nextKnownHeight + 1) % m_knownHeights.size();
+    return height;
+}
+
+bool GameCard::event(QEvent* event) {
+    // A child whose size hint changed asks for a new layout; a new font or style
+    // changes every height.
+    switch (event->type()) {
+        case QEvent::LayoutRequest:
+        case QEvent::FontChange:
+        case QEvent::StyleChange:
+            forgetHeights();
+            break;
+        default:
+            break;
+    }
+    return ui::Card::event(event);
+}
+
+void GameCard::forgetHeights() {
+    m_knownHeights.fill({});
+    m_nextKnownHeight = 0;
 }
 
 }  // namespace quib::home

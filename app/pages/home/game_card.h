@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QString>
+#include <array>
 #include <functional>
 
 #include "app/ui/cards.h"
@@ -28,9 +29,26 @@ public:
     const GameCardProps& props() const { return m_props; }
     QPushButton* openButton() const { return m_open; }
 
+    // The deck asks each card for its height at a few widths many times while the
+    // screen is laid out, and the description's rich text is laid out anew on every
+    // question: the last few answers are kept until the card's contents change.
+    int heightForWidth(int width) const override;
+
+protected:
+    bool event(QEvent* event) override;
+
 private:
+    struct KnownHeight {
+        int width = -1;
+        int height = 0;
+    };
+
+    void forgetHeights();
+
     GameCardProps m_props;
     QPushButton* m_open = nullptr;
+    mutable std::array<KnownHeight, 4> m_knownHeights;
+    mutable std::size_t m_nextKnownHeight = 0;
 };
 
 }  // namespace quib::home
