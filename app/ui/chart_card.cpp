@@ -11,6 +11,7 @@ void describe(QWidget& chart, const QString& title, const QString& summary) {
     chart.setAccessibleName(title);
     chart.setAccessibleDescription(summary);
     chart.setToolTip(summary);
+    chart.setStyleSheet(theme::toolTipSheet());
 }
 
 void paint(QPainter& painter, const QWidget& chart, const QString& title) {

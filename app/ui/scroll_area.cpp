@@ -1,7 +1,10 @@
 #include "app/ui/scroll_area.h"
 
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
+
+#include "app/ui/theme.h"
 
 namespace quib {
 
@@ -12,6 +15,11 @@ QScrollArea* makeVerticalScrollArea(QWidget* content) {
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setFocusPolicy(Qt::NoFocus);
+    // Transparent all through, so that the screen's background shows behind the content
+    // (the scroll area makes both its viewport and the content fill their backgrounds).
+    scroll->viewport()->setAutoFillBackground(false);
+    content->setAutoFillBackground(false);
+    scroll->verticalScrollBar()->setStyleSheet(theme::scrollBarSheet());
     return scroll;
 }
 

@@ -159,8 +159,24 @@ QString dropDownSheet() {
                "QComboBox QAbstractItemView::item { min-height: 36px; padding: 0 10px; border-radius: 6px; }"
                "QComboBox QAbstractItemView::item:hover { background: %7; }"
                "QComboBox QAbstractItemView::item:selected { background: %6; color: white; }")
-        .arg(css(kSurfaceHigh), css(kOutline), css(white(110)), css(kSurfaceHover), css(kSeed),
-             css(withAlpha(kSeed, 90)), css(white(16)));
+               .arg(css(kSurfaceHigh), css(kOutline), css(white(110)), css(kSurfaceHover), css(kSeed),
+                    css(withAlpha(kSeed, 90)), css(white(16))) +
+           scrollBarSheet();
+}
+
+QString scrollBarSheet() {
+    return QStringLiteral(
+               "QScrollBar:vertical { background: transparent; width: 10px; margin: 2px; }"
+               "QScrollBar::handle:vertical { background: %1; border-radius: 3px; min-height: 32px; }"
+               "QScrollBar::handle:vertical:hover { background: %2; }"
+               "QScrollBar::add-line, QScrollBar::sub-line { height: 0; }"
+               "QScrollBar::add-page, QScrollBar::sub-page { background: none; }")
+        .arg(css(white(40)), css(white(80)));
+}
+
+QString toolTipSheet() {
+    return QStringLiteral("QToolTip { background: %1; color: white; border: 1px solid %2; padding: 4px; }")
+        .arg(css(kSurfaceHigh), css(kOutline));
 }
 
 void apply(QApplication& application) {
@@ -182,16 +198,6 @@ void apply(QApplication& application) {
     palette.setColor(QPalette::Disabled, QPalette::WindowText, white(90));
     application.setPalette(palette);
     application.setFont(font(14));
-    application.setStyleSheet(
-        QStringLiteral("QScrollArea { background: transparent; border: none; }"
-                       "QScrollArea > QWidget > QWidget { background: transparent; }"
-                       "QScrollBar:vertical { background: transparent; width: 10px; margin: 2px; }"
-                       "QScrollBar::handle:vertical { background: %1; border-radius: 3px; min-height: 32px; }"
-                       "QScrollBar::handle:vertical:hover { background: %2; }"
-                       "QScrollBar::add-line, QScrollBar::sub-line { height: 0; }"
-                       "QScrollBar::add-page, QScrollBar::sub-page { background: none; }"
-                       "QToolTip { background: %3; color: white; border: 1px solid %4; padding: 4px; }")
-            .arg(css(white(40)), css(white(80)), css(kSurfaceHigh), css(kOutline)));
 }
 
 }  // namespace quib::theme

@@ -273,8 +273,14 @@ QString badgeSheet(const BadgeStyle& style);
 // sheet for every row keeps a page of rows quick to build.
 QString listSheet();
 QString dropDownSheet();
+// A thin vertical scroll bar without arrows: a rounded handle on a transparent track.
+QString scrollBarSheet();
+// Tool tips of a widget with this sheet (set on the widget the tip belongs to).
+QString toolTipSheet();
 
-// Palette, default font and the shared style sheet of scroll bars and tool tips.
+// Palette and default font. Style sheets go on the widgets that need them, never on the
+// application: an application-wide sheet makes every widget of the program restyle
+// itself whenever a part of the window is moved under another parent.
 void apply(QApplication& application);
 
 }  // namespace quib::theme
