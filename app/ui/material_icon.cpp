@@ -1,13 +1,67 @@
 #include "app/ui/material_icon.h"
 
 #include <QFontDatabase>
+#include <QGlyphRun>
 #include <QIconEngine>
 #include <QPainter>
+#include <QRawFont>
+
+#include "zembrix/font_files.h"
 
 namespace quib {
 namespace {
 
 const QString kIconFamily = QStringLiteral("Material Icons");
+
+// The icons the screens show, by the code points of the font's own table. Drawn from the
+// font file by code point, an icon needs neither the toolkit's font matching (which may
+// pick the font's copy packed for the web, slow to unpack) nor the shaping of its name.
+// Other names are drawn by name.
+struct IconCodePoint {
+    QStringView name;
+    char16_t codePoint;
+};
+constexpr IconCodePoint kCodePoints[] = {
+    {u"arrow_back", 0xe5c4}, {u"flag", 0xe153},     {u"gps_fixed", 0xe1b3}, {u"grid_view", 0xe9b0},
+    {u"headphones", 0xf01f}, {u"keyboard", 0xe312}, {u"mouse", 0xe323},     {u"play_arrow", 0xe037},
+    {u"refresh", 0xe5d5},    {u"repeat", 0xe040},   {u"timer", 0xe425},     {u"visibility", 0xe8f4},
+    {u"volume_up", 0xe050},
+};
+
+char16_t codePointOf(const QString& name) {
+    for (const IconCodePoint& icon : kCodePoints) {
+        if (icon.name == name) return icon.codePoint;
+    }
+    return 0;
+}
+
+// The font opened from its file once, kept for the process (its size is set per icon).
+const QRawFont& iconFileFont() {
+    static const QRawFont* const font = [] {
+        const QString file = zembrix::uncompressedFontFile(kIconFamily);
+        return new QRawFont(file.isEmpty() ? QRawFont() : QRawFont(file, 24));
+    }();
+    return *font;
+}
+
+// Draws the glyph centred in rect as text drawn there would be; false when the font file
+// or the glyph is missing.
+bool drawCodePoint(QPainter& painter, const QRect& rect, int side, char16_t codePoint) {
+    if (codePoint == 0 || !iconFileFont().isValid()) return false;
+    QRawFont font = iconFileFont();
+    font.setPixelSize(side);
+    const QList<quint32> glyphs = font.glyphIndexesForString(QString(QChar(codePoint)));
+    if (glyphs.size() != 1 || glyphs.front() == 0) return false;
+    const qreal advance = font.advancesForGlyphIndexes(glyphs).front().x();
+    QGlyphRun run;
+    run.setRawFont(font);
+    run.setGlyphIndexes(glyphs);
+    run.setPositions({QPointF(0, 0)});
+    const QPointF baseline(rect.x() + (rect.width() - advance) / 2,
+                           rect.y() + (rect.height() - (font.ascent() + font.descent())) / 2 + font.ascent());
+    painter.drawGlyphRun(baseline, run);
+    return true;
+}
 
 class MaterialIconEngine final : public QIconEngine {
 public:
@@ -21,7 +75,9 @@ public:
         if (mode == QIcon::Disabled) color.setAlpha(color.alpha() / 3);
         painter->setPen(color);
         const int side = std::min(rect.width(), rect.height());
-        if (materialIconFontAvailable()) {
+        if (drawCodePoint(*painter, rect, side, codePointOf(m_name))) {
+            // drawn from the font file
+        } else if (materialIconFontAvailable()) {
             QFont font(kIconFamily);
             font.setPixelSize(side);
             painter->setFont(font);
@@ -63,6 +119,12 @@ private:
 bool materialIconFontAvailable() {
     static const bool available = QFontDatabase::families().contains(kIconFamily);
     return available;
+}
+
+QStringList materialIconsByCodePoint() {
+    QStringList names;
+    for (const IconCodePoint& icon : kCodePoints) names << icon.name.toString();
+    return names;
 }
 
 QIcon materialIcon(const QString& name, const QColor& color) { return QIcon(new MaterialIconEngine(name, color)); }

@@ -13,4 +13,7 @@ QIcon materialIcon(const QString& name, const QColor& color);
 
 bool materialIconFontAvailable();
 
+// The names whose glyphs are drawn straight from the font file, by code point.
+QStringList materialIconsByCodePoint();
+
 }  // namespace quib

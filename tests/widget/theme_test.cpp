@@ -1,14 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFont>
 #include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QToolTip>
 #include <QVBoxLayout>
 
 #include "app/ui/chart_card.h"
+#include "app/ui/material_icon.h"
 #include "app/ui/scroll_area.h"
 #include "app/ui/theme.h"
 
@@ -66,6 +69,42 @@ TEST(ThemeTest, ChartToolTipHasTheThemesFillAndOutline) {
     EXPECT_NE(edge, QColor(Qt::white));
     EXPECT_NE(edge, inside);
     QToolTip::hideText();
+}
+
+// Icons drawn from the font file by code point look exactly as the font draws their names.
+TEST(ThemeTest, IconsByCodePointMatchTheFontsGlyphForTheirName) {
+    ASSERT_TRUE(materialIconFontAvailable()) << "the Material Icons font is installed by the set-up script";
+    for (const int side : {22, 48}) {
+        for (const QString& name : materialIconsByCodePoint()) {
+            SCOPED_TRACE(name.toStdString() + " at " + std::to_string(side));
+            const QImage drawn = materialIcon(name, Qt::white).pixmap(QSize(side, side)).toImage();
+
+            QImage byName(side, side, drawn.format());
+            byName.fill(Qt::transparent);
+            QPainter painter(&byName);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setRenderHint(QPainter::TextAntialiasing);
+            QFont font(QStringLiteral("Material Icons"));
+            font.setPixelSize(side);
+            painter.setFont(font);
+            painter.setPen(Qt::white);
+            painter.drawText(QRect(0, 0, side, side), Qt::AlignCenter, name);
+            painter.end();
+
+            int inked = 0;
+            int differing = 0;
+            for (int y = 0; y < side; ++y) {
+                for (int x = 0; x < side; ++x) {
+                    const int a = qAlpha(drawn.pixel(x, y));
+                    const int b = qAlpha(byName.pixel(x, y));
+                    if (b > 0) ++inked;
+                    if (std::abs(a - b) > 8) ++differing;
+                }
+            }
+            EXPECT_GT(inked, side);  // the name drew a glyph, not an empty box
+            EXPECT_EQ(differing, 0);
+        }
+    }
 }
 
 }  // namespace
