@@ -52,19 +52,15 @@ WrappedText::WrappedText(QWidget* parent) : QLabel(parent) {
 int WrappedText::heightForWidth(int width) const {
     if (text() != m_measuredText) {
         m_measuredText = text();
-        m_heights.fill({});
+        m_heights.forget();
     }
-    for (const auto& [knownWidth, height] : m_heights)
-        if (knownWidth == width && width > 0) return height;
-    const int height = QLabel::heightForWidth(width);
-    m_heights[m_nextSlot] = {width, height};
-    m_nextSlot = (m_nextSlot + 1) % m_heights.size();
-    return height;
+    if (width <= 0) return QLabel::heightForWidth(width);
+    return m_heights.heightFor(width, [this](int w) { return QLabel::heightForWidth(w); });
 }
 
 void WrappedText::changeEvent(QEvent* event) {
     // A new font or style sheet changes how tall the text is.
-    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) m_heights.fill({});
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) m_heights.forget();
     QLabel::changeEvent(event);
 }
 

@@ -2,9 +2,8 @@
 
 #include <QLabel>
 #include <QString>
-#include <array>
-#include <utility>
 
+#include "app/ui/known_heights.h"
 #include "app/ui/theme.h"
 
 namespace quib::ui {
@@ -42,8 +41,7 @@ protected:
 
 private:
     mutable QString m_measuredText;
-    mutable std::array<std::pair<int, int>, 4> m_heights{};  // (width, height), width 0: empty
-    mutable std::size_t m_nextSlot = 0;
+    mutable KnownHeights m_heights;
 };
 
 // One line of text in a style whose letters get smaller, down to minPixelSize, while the

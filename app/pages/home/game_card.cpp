@@ -48,13 +48,7 @@ GameCard::GameCard(GameCardProps props, QWidget* parent)
 }
 
 int GameCard::heightForWidth(int width) const {
-    for (const KnownHeight& known : m_knownHeights) {
-        if (known.width == width) return known.height;
-    }
-    const int height = ui::Card::heightForWidth(width);
-    m_knownHeights[m_nextKnownHeight] = {width, height};
-    m_nextKnownHeight = (m_nextKnownHeight + 1) % m_knownHeights.size();
-    return height;
+    return m_heights.heightFor(width, [this](int w) { return ui::Card::heightForWidth(w); });
 }
 
 bool GameCard::event(QEvent* event) {
@@ -64,17 +58,12 @@ bool GameCard::event(QEvent* event) {
         case QEvent::LayoutRequest:
         case QEvent::FontChange:
         case QEvent::StyleChange:
-            forgetHeights();
+            m_heights.forget();
             break;
         default:
             break;
     }
     return ui::Card::event(event);
-}
-
-void GameCard::forgetHeights() {
-    m_knownHeights.fill({});
-    m_nextKnownHeight = 0;
 }
 
 }  // namespace quib::home

@@ -2,10 +2,10 @@
 
 #include <QColor>
 #include <QString>
-#include <array>
 #include <functional>
 
 #include "app/ui/cards.h"
+#include "app/ui/known_heights.h"
 
 class QPushButton;
 
@@ -38,17 +38,9 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    struct KnownHeight {
-        int width = -1;
-        int height = 0;
-    };
-
-    void forgetHeights();
-
     GameCardProps m_props;
     QPushButton* m_open = nullptr;
-    mutable std::array<KnownHeight, 4> m_knownHeights;
-    mutable std::size_t m_nextKnownHeight = 0;
+    mutable ui::KnownHeights m_heights;
 };
 
 }  // namespace quib::home
