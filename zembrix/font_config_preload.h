@@ -1,6 +1,6 @@
 #pragma once
 
-#include <memory>
+#include <thread>
 
 namespace zembrix {
 
@@ -14,16 +14,17 @@ namespace zembrix {
 class FontConfigPreload {
 public:
     FontConfigPreload();
-    ~FontConfigPreload();
+    ~FontConfigPreload() { wait(); }
     FontConfigPreload(const FontConfigPreload&) = delete;
     FontConfigPreload& operator=(const FontConfigPreload&) = delete;
 
     // Returns once the configuration is loaded (at once after the first call).
-    void wait();
+    void wait() {
+        if (m_thread.joinable()) m_thread.join();
+    }
 
 private:
-    struct Loader;
-    std::unique_ptr<Loader> m_loader;
+    std::thread m_thread;  // not started where there is nothing to read
 };
 
 }  // namespace zembrix

@@ -75,20 +75,7 @@ public:
         if (mode == QIcon::Disabled) color.setAlpha(color.alpha() / 3);
         painter->setPen(color);
         const int side = std::min(rect.width(), rect.height());
-        if (drawCodePoint(*painter, rect, side, codePointOf(m_name))) {
-            // drawn from the font file
-        } else if (materialIconFontAvailable()) {
-            QFont font(kIconFamily);
-            font.setPixelSize(side);
-            painter->setFont(font);
-            painter->drawText(rect, Qt::AlignCenter, m_name);
-        } else {
-            painter->setBrush(Qt::NoBrush);
-            QPen pen(color, std::max(1.5, side / 12.0));
-            painter->setPen(pen);
-            const QRectF mark = QRectF(rect).adjusted(side * 0.2, side * 0.2, -side * 0.2, -side * 0.2);
-            painter->drawEllipse(mark);
-        }
+        drawGlyphOrMark(*painter, rect, side, color);
         painter->restore();
     }
 
@@ -104,6 +91,23 @@ public:
         QPixmap result = pixmap(size * scale, mode, state);
         result.setDevicePixelRatio(scale);
         return result;
+    }
+
+    // The glyph from the font file by code point, else from the installed font by name,
+    // else a plain round mark.
+    void drawGlyphOrMark(QPainter& painter, const QRect& rect, int side, const QColor& color) const {
+        if (drawCodePoint(painter, rect, side, codePointOf(m_name))) return;
+        if (materialIconFontAvailable()) {
+            QFont font(kIconFamily);
+            font.setPixelSize(side);
+            painter.setFont(font);
+            painter.drawText(rect, Qt::AlignCenter, m_name);
+            return;
+        }
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(color, std::max(1.5, side / 12.0)));
+        const QRectF mark = QRectF(rect).adjusted(side * 0.2, side * 0.2, -side * 0.2, -side * 0.2);
+        painter.drawEllipse(mark);
     }
 
     QIconEngine* clone() const override { return new MaterialIconEngine(m_name, m_color); }
