@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <numeric>
 
+#include "app/ui/text.h"
 #include "app/ui/theme.h"
 #include "zembrix/numbers.h"
 
@@ -35,7 +36,7 @@ QString FpsOverlayState::text() const {
 
 FpsOverlay::FpsOverlay(zembrix::FrameTimings& frames, QWidget* parent) : QLabel(parent), m_frames(frames) {
     setFont(theme::monoFont(11));
-    setStyleSheet(theme::labelSheet(theme::white(179)));
+    ui::setTextColor(this, theme::white(179));
     setText(m_state.text());
     m_listener = m_frames.addListener([this](const std::vector<zembrix::FrameTiming>& timings) {
         m_state.onTimings(timings);

@@ -1,5 +1,6 @@
 #include "app/ui/material_icon.h"
 
+#include <QFile>
 #include <QFontDatabase>
 #include <QGlyphRun>
 #include <QIconEngine>
@@ -36,10 +37,16 @@ char16_t codePointOf(const QString& name) {
 }
 
 // The font opened from its file once, kept for the process (its size is set per icon).
+// The file is mapped rather than read: of its 340 KiB only the few glyphs drawn are
+// ever paged in.
 const QRawFont& iconFileFont() {
     static const QRawFont* const font = [] {
-        const QString file = zembrix::uncompressedFontFile(kIconFamily);
-        return new QRawFont(file.isEmpty() ? QRawFont() : QRawFont(file, 24));
+        const QString path = zembrix::uncompressedFontFile(kIconFamily);
+        if (path.isEmpty()) return new QRawFont();
+        auto* file = new QFile(path);  // kept open with its mapping, like the font
+        const uchar* data = file->open(QIODevice::ReadOnly) ? file->map(0, file->size()) : nullptr;
+        if (!data) return new QRawFont(path, 24);
+        return new QRawFont(QByteArray::fromRawData(reinterpret_cast<const char*>(data), file->size()), 24);
     }();
     return *font;
 }

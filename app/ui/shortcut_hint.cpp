@@ -1,5 +1,6 @@
 #include "app/ui/shortcut_hint.h"
 
+#include "app/ui/text.h"
 #include "app/ui/theme.h"
 
 namespace quib {
@@ -23,7 +24,7 @@ ShortcutHint::ShortcutHint(ShortcutList items, bool smallPhone, QWidget* parent)
     setText(shortcutHintText(m_items));
     setAlignment(Qt::AlignCenter);
     setFont(theme::font(14));
-    setStyleSheet(theme::labelSheet(theme::white(100)));
+    ui::setTextColor(this, theme::white(100));
     // On a small phone the hint shows nothing and takes no space.
     if (smallPhone) setVisible(false);
 }

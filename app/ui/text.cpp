@@ -3,8 +3,11 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPalette>
 #include <QResizeEvent>
+#include <QTextLayout>
 #include <algorithm>
+#include <cmath>
 
 #include "app/ui/material_icon.h"
 
@@ -21,7 +24,13 @@ QLabel* makeText(const QString& text, const theme::TextStyle& style, QWidget* pa
 
 void setTextStyle(QLabel* label, const theme::TextStyle& style) {
     label->setFont(theme::font(style));
-    label->setStyleSheet(theme::labelSheet(style.color));
+    setTextColor(label, style.color);
+}
+
+void setTextColor(QLabel* label, const QColor& color) {
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
 }
 
 void setTwoToneText(QLabel* label, const QString& lead, const QColor& leadColor, const QString& value,
@@ -60,6 +69,84 @@ int WrappedText::heightForWidth(int width) const {
 
 void WrappedText::changeEvent(QEvent* event) {
     // A new font or style sheet changes how tall the text is.
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) m_heights.forget();
+    QLabel::changeEvent(event);
+}
+
+LineSpacedText::LineSpacedText(const QString& text, const theme::TextStyle& style, double lineHeight, QWidget* parent)
+    : QLabel(parent), m_color(style.color), m_lineHeight(lineHeight) {
+    setTextFormat(Qt::PlainText);
+    setWordWrap(true);
+    setText(text);
+    setFont(theme::font(style));
+}
+
+int LineSpacedText::layOut(QTextLayout& layout, int width, qreal* widest) const {
+    QTextOption option(Qt::AlignLeft);
+    option.setWrapMode(width < 0 ? QTextOption::NoWrap : QTextOption::WordWrap);
+    layout.setText(text());
+    layout.setFont(font());
+    layout.setTextOption(option);
+    qreal y = 0;
+    qreal widestLine = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        if (width >= 0) line.setLineWidth(width);
+        line.setPosition(QPointF(0, y));
+        widestLine = std::max(widestLine, line.naturalTextWidth());
+        y += std::ceil(line.ascent() + line.descent() + line.leading()) * m_lineHeight;
+    }
+    layout.endLayout();
+    if (widest) *widest = widestLine;
+    return static_cast<int>(std::ceil(y));
+}
+
+int LineSpacedText::contentHeightFor(int contentWidth) const {
+    if (text() != m_measuredText) {
+        m_measuredText = text();
+        m_heights.forget();
+    }
+    return m_heights.heightFor(contentWidth, [this](int w) {
+        QTextLayout layout;
+        return layOut(layout, w);
+    });
+}
+
+int LineSpacedText::heightForWidth(int width) const {
+    const QMargins margins = contentsMargins();
+    return contentHeightFor(std::max(0, width - margins.left() - margins.right())) + margins.top() + margins.bottom();
+}
+
+QSize LineSpacedText::sizeHint() const {
+    // One line, up to about 80 characters wide.
+    QTextLayout layout;
+    qreal natural = 0;
+    layOut(layout, -1, &natural);
+    const int width = std::min(static_cast<int>(std::ceil(natural)), QFontMetrics(font()).averageCharWidth() * 80);
+    const QMargins margins = contentsMargins();
+    return {width + margins.left() + margins.right(), heightForWidth(width + margins.left() + margins.right())};
+}
+
+QSize LineSpacedText::minimumSizeHint() const {
+    // Laid out at no width, every word stands on a line of its own.
+    QTextLayout layout;
+    qreal widestWord = 0;
+    layOut(layout, 0, &widestWord);
+    const QMargins margins = contentsMargins();
+    const int width = static_cast<int>(std::ceil(widestWord)) + margins.left() + margins.right();
+    return {width, heightForWidth(width)};
+}
+
+void LineSpacedText::paintEvent(QPaintEvent*) {
+    const QRect area = contentsRect();
+    QTextLayout layout;
+    layOut(layout, area.width());
+    QPainter painter(this);
+    painter.setPen(m_color);
+    layout.draw(&painter, area.topLeft());
+}
+
+void LineSpacedText::changeEvent(QEvent* event) {
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) m_heights.forget();
     QLabel::changeEvent(event);
 }

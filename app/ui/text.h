@@ -6,6 +6,8 @@
 #include "app/ui/known_heights.h"
 #include "app/ui/theme.h"
 
+class QTextLayout;
+
 namespace quib::ui {
 
 // A label in a text style showing its text literally (Qt::PlainText): text that looks like
@@ -16,6 +18,10 @@ QLabel* makeText(const QString& text, const theme::TextStyle& style, QWidget* pa
                  Qt::Alignment alignment = {});
 // Gives a label another text style.
 void setTextStyle(QLabel* label, const theme::TextStyle& style);
+// Draws a label's text in a colour, set in its palette: a style sheet of its own would
+// have each label parse and apply it when it is first shown, and again whenever it moves
+// to another parent.
+void setTextColor(QLabel* label, const QColor& color);
 
 // "{lead}{value}" with the lead and the value in their own colours; the accessible
 // name is the plain line.
@@ -40,6 +46,35 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    mutable QString m_measuredText;
+    mutable KnownHeights m_heights;
+};
+
+// A paragraph of plain text, wrapped at word boundaries, whose lines stand `lineHeight`
+// times the font's line height apart (the extra space below each line). A QLabel would
+// need rich text and a whole text document for the spacing alone.
+class LineSpacedText final : public QLabel {
+    Q_OBJECT
+
+public:
+    LineSpacedText(const QString& text, const theme::TextStyle& style, double lineHeight, QWidget* parent = nullptr);
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    // As narrow as its longest word.
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    // Breaks the text into lines of at most width (none for a negative width); returns
+    // the height of the lines and, when asked, the widest of them.
+    int layOut(QTextLayout& layout, int width, qreal* widest = nullptr) const;
+    int contentHeightFor(int contentWidth) const;
+
+    QColor m_color;
+    double m_lineHeight;
     mutable QString m_measuredText;
     mutable KnownHeights m_heights;
 };

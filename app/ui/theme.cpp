@@ -47,10 +47,6 @@ BadgeStyle outlinePill(const QColor& outline) { return {Qt::white, white(8), out
 
 BadgeStyle tintedBadge(const QColor& color) { return {color, withAlpha(color, 35), withAlpha(color, 140), 14, 6, 18}; }
 
-QString labelSheet(const QColor& color) {
-    return QStringLiteral("color: %1; background: transparent;").arg(css(color));
-}
-
 QString filledButtonSheet(const FilledButtonStyle& style) {
     return QStringLiteral(
                "QPushButton { background: %1; color: %2; border: none; border-radius: %7px;"

@@ -255,7 +255,6 @@ BadgeStyle tintedBadge(const QColor& color);
 
 // ---- Style sheets -------------------------------------------------------------
 
-QString labelSheet(const QColor& color);
 QString filledButtonSheet(const FilledButtonStyle& style);
 // A filled button that is disabled only while it is busy: it keeps a faint fill of its colour.
 QString busyButtonSheet(const FilledButtonStyle& style);

@@ -120,7 +120,7 @@ TEST_F(AboutPageTest, WhileCheckingTheButtonIsABusyIndicatorThatCannotBePressed)
     EXPECT_EQ(check->text(), QStringLiteral("Check for updates"));
     EXPECT_FALSE(check->indicator()->isVisibleTo(view));
     EXPECT_EQ(view->statusLine()->text(), QStringLiteral("You are up to date (0.1.2)."));
-    EXPECT_TRUE(view->statusLine()->styleSheet().contains(QStringLiteral("color: rgba(255, 255, 255, 180)")));
+    EXPECT_EQ(view->statusLine()->palette().color(QPalette::WindowText), QColor(255, 255, 255, 180));
     EXPECT_FALSE(view->updateLink()->isVisibleTo(view));
 }
 
@@ -202,7 +202,7 @@ TEST_F(AboutPageTest, AMailLinkWithoutMailProgramShowsTheErrorInTheErrorColour) 
     EXPECT_TRUE(launcher.launched.empty());
     ASSERT_TRUE(view->statusLine()->isVisibleTo(view));
     EXPECT_EQ(view->statusLine()->text(), QStringLiteral("Could not open link: mailto:feedback@zarvo.example.com"));
-    EXPECT_TRUE(view->statusLine()->styleSheet().contains(QStringLiteral("color: rgba(255, 82, 82, 230)")));
+    EXPECT_EQ(view->statusLine()->palette().color(QPalette::WindowText), QColor(255, 82, 82, 230));
 
     QTest::mouseClick(view->productsLink(), Qt::LeftButton);
     ASSERT_EQ(launcher.launched.size(), 1u);

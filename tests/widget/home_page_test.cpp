@@ -116,7 +116,7 @@ TEST_F(HomePageTest, CardGrowsWhenItsTextGetsLonger) {
 
     QLabel* description = nullptr;
     for (auto* label : card->findChildren<QLabel*>()) {
-        if (label->accessibleName() == card->props().description) description = label;
+        if (label->text() == card->props().description) description = label;
     }
     ASSERT_NE(description, nullptr);
     description->setText(description->text().repeated(4));

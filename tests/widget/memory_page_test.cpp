@@ -108,14 +108,11 @@ TEST_F(MemoryPageTest, FinishRightAfterStartShowsAnEmptyRun) {
     };
     EXPECT_EQ(shown, expected);
     // The difficulty's value stands in the difficulty's colour, the others do not.
-    EXPECT_TRUE(results->card(QStringLiteral("Difficulty"))
-                    ->value()
-                    ->styleSheet()
-                    .contains(theme::css(difficultyColor(MemoryDifficulty::medium))));
-    EXPECT_FALSE(results->card(QStringLiteral("Level reached"))
-                     ->value()
-                     ->styleSheet()
-                     .contains(theme::css(difficultyColor(MemoryDifficulty::medium))));
+    const auto valueColor = [&](const char* caption) {
+        return results->card(QString::fromUtf8(caption))->value()->palette().color(QPalette::WindowText);
+    };
+    EXPECT_EQ(valueColor("Difficulty"), difficultyColor(MemoryDifficulty::medium));
+    EXPECT_NE(valueColor("Level reached"), difficultyColor(MemoryDifficulty::medium));
     EXPECT_TRUE(visibleTexts(results).contains(QStringLiteral("RETRY")));
     EXPECT_TRUE(visibleTexts(results).contains(QStringLiteral("BACK TO SETUP")));
     EXPECT_EQ(clock.activeTimerCount(), 0u) << "the finished run left no timer behind";

@@ -300,7 +300,7 @@ TEST(PrecisionResultsView, ShowsTheSevenCardsInOrderWithTheirColours) {
             EXPECT_EQ(card->caption(), labels[static_cast<int>(i)]);
             EXPECT_EQ(card->value()->text(), QString::fromUtf8(c.cards[i].value))
                 << labels[static_cast<int>(i)].toStdString();
-            EXPECT_EQ(card->value()->styleSheet(), theme::labelSheet(QColor::fromRgba(c.cards[i].colour)))
+            EXPECT_EQ(card->value()->palette().color(QPalette::WindowText), QColor::fromRgba(c.cards[i].colour))
                 << labels[static_cast<int>(i)].toStdString();
             EXPECT_EQ(card->width(), 150);
         }

@@ -27,14 +27,8 @@ GameCard::GameCard(GameCardProps props, QWidget* parent)
     column->addWidget(title);
     column->addSpacing(10);
 
-    auto* description = new QLabel(this);
-    description->setTextFormat(Qt::RichText);
     // Line height 1.5 for the 16 px text.
-    description->setText(
-        QStringLiteral("<div style=\"line-height: 150%;\">%1</div>").arg(m_props.description.toHtmlEscaped()));
-    description->setAccessibleName(m_props.description);
-    ui::setTextStyle(description, theme::text::kDescription);
-    description->setWordWrap(true);
+    auto* description = new ui::LineSpacedText(m_props.description, theme::text::kDescription, 1.5, this);
     column->addWidget(description);
     column->addSpacing(24);
     column->addStretch(1);
