@@ -36,19 +36,27 @@ char16_t codePointOf(const QString& name) {
     return 0;
 }
 
-// The font opened from its file once, kept for the process (its size is set per icon).
-// The file is mapped rather than read: of its 340 KiB only the few glyphs drawn are
-// ever paged in.
+// The font opened from its file once and kept for the process with the file it maps
+// (its size is set per icon). The file is mapped rather than read: of its 340 KiB only
+// the pages of the few glyphs drawn are ever read in.
+struct MappedIconFont {
+    QFile file;
+    QRawFont font;
+};
+
 const QRawFont& iconFileFont() {
-    static const QRawFont* const font = [] {
+    static const MappedIconFont* const mapped = [] {
+        auto* result = new MappedIconFont;
         const QString path = zembrix::uncompressedFontFile(kIconFamily);
-        if (path.isEmpty()) return new QRawFont();
-        auto* file = new QFile(path);  // kept open with its mapping, like the font
-        const uchar* data = file->open(QIODevice::ReadOnly) ? file->map(0, file->size()) : nullptr;
-        if (!data) return new QRawFont(path, 24);
-        return new QRawFont(QByteArray::fromRawData(reinterpret_cast<const char*>(data), file->size()), 24);
+        if (path.isEmpty()) return result;
+        result->file.setFileName(path);
+        const qint64 size = result->file.size();
+        const uchar* data = result->file.open(QIODevice::ReadOnly) ? result->file.map(0, size) : nullptr;
+        result->font = data ? QRawFont(QByteArray::fromRawData(reinterpret_cast<const char*>(data), size), 24)
+                            : QRawFont(path, 24);
+        return result;
     }();
-    return *font;
+    return mapped->font;
 }
 
 // Draws the glyph centred in rect as text drawn there would be; false when the font file
