@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <array>
 #include <cstddef>
 #include <functional>
@@ -36,6 +37,25 @@ private:
 
     std::array<Entry, 4> m_entries{};
     std::size_t m_next = 0;
+};
+
+// The heights of a widget's text, forgotten as soon as the text is another than the one
+// they were measured for (QLabel::setText tells a subclass nothing).
+class KnownTextHeights {
+public:
+    int heightFor(const QString& text, int width, const std::function<int(int)>& measure) {
+        if (text != m_text) {
+            m_text = text;
+            m_heights.forget();
+        }
+        return m_heights.heightFor(width, measure);
+    }
+
+    void forget() { m_heights.forget(); }
+
+private:
+    QString m_text;
+    KnownHeights m_heights;
 };
 
 }  // namespace quib::ui

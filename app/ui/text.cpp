@@ -59,12 +59,8 @@ WrappedText::WrappedText(QWidget* parent) : QLabel(parent) {
 }
 
 int WrappedText::heightForWidth(int width) const {
-    if (text() != m_measuredText) {
-        m_measuredText = text();
-        m_heights.forget();
-    }
     if (width <= 0) return QLabel::heightForWidth(width);
-    return m_heights.heightFor(width, [this](int w) { return QLabel::heightForWidth(w); });
+    return m_heights.heightFor(text(), width, [this](int w) { return QLabel::heightForWidth(w); });
 }
 
 void WrappedText::changeEvent(QEvent* event) {
@@ -74,11 +70,11 @@ void WrappedText::changeEvent(QEvent* event) {
 }
 
 LineSpacedText::LineSpacedText(const QString& text, const theme::TextStyle& style, double lineHeight, QWidget* parent)
-    : QLabel(parent), m_color(style.color), m_lineHeight(lineHeight) {
+    : QLabel(parent), m_lineHeight(lineHeight) {
     setTextFormat(Qt::PlainText);
     setWordWrap(true);
     setText(text);
-    setFont(theme::font(style));
+    setTextStyle(this, style);
 }
 
 int LineSpacedText::layOut(QTextLayout& layout, int width, qreal* widest) const {
@@ -102,11 +98,7 @@ int LineSpacedText::layOut(QTextLayout& layout, int width, qreal* widest) const 
 }
 
 int LineSpacedText::contentHeightFor(int contentWidth) const {
-    if (text() != m_measuredText) {
-        m_measuredText = text();
-        m_heights.forget();
-    }
-    return m_heights.heightFor(contentWidth, [this](int w) {
+    return m_heights.heightFor(text(), contentWidth, [this](int w) {
         QTextLayout layout;
         return layOut(layout, w);
     });
@@ -142,7 +134,7 @@ void LineSpacedText::paintEvent(QPaintEvent*) {
     QTextLayout layout;
     layOut(layout, area.width());
     QPainter painter(this);
-    painter.setPen(m_color);
+    painter.setPen(palette().color(QPalette::WindowText));
     layout.draw(&painter, area.topLeft());
 }
 

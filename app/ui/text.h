@@ -46,8 +46,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    mutable QString m_measuredText;
-    mutable KnownHeights m_heights;
+    mutable KnownTextHeights m_heights;
 };
 
 // A paragraph of plain text, wrapped at word boundaries, whose lines stand `lineHeight`
@@ -73,10 +72,8 @@ private:
     int layOut(QTextLayout& layout, int width, qreal* widest = nullptr) const;
     int contentHeightFor(int contentWidth) const;
 
-    QColor m_color;
     double m_lineHeight;
-    mutable QString m_measuredText;
-    mutable KnownHeights m_heights;
+    mutable KnownTextHeights m_heights;
 };
 
 // One line of text in a style whose letters get smaller, down to minPixelSize, while the
