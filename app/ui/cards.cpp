@@ -1,15 +1,21 @@
 #include "app/ui/cards.h"
 
+#include <QPainter>
 #include <QVBoxLayout>
 
+#include "app/ui/surface.h"
 #include "app/ui/text.h"
 
 namespace quib::ui {
 
-Card::Card(const theme::CardStyle& style, QWidget* parent) : QFrame(parent) {
-    // The sheet names the card alone, so that its children keep their own looks.
-    setObjectName(QStringLiteral("card"));
-    setStyleSheet(theme::cardSheet(objectName(), style));
+Card::Card(const theme::CardStyle& style, QWidget* parent) : QFrame(parent), m_style(style) {
+    // The children stay off the 1 px border.
+    setContentsMargins(1, 1, 1, 1);
+}
+
+void Card::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    paintRoundedSurface(painter, rect(), m_style.radius, m_style.background, m_style.border);
 }
 
 StatCard::StatCard(const QString& caption, const QString& value, QWidget* parent) : Card(theme::kStatCard, parent) {

@@ -8,12 +8,20 @@
 
 namespace quib::ui {
 
-// A rounded surface with a thin border; children lay themselves out inside it.
+// A rounded surface with a thin border, drawn by the card itself; children lay themselves
+// out inside it.
 class Card : public QFrame {
     Q_OBJECT
 
 public:
     explicit Card(const theme::CardStyle& style, QWidget* parent = nullptr);
+    const theme::CardStyle& cardStyle() const { return m_style; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    theme::CardStyle m_style;
 };
 
 // A card of a fixed width with a dimmed caption above a bold value.

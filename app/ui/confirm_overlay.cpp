@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "app/ui/buttons.h"
 #include "app/ui/cards.h"
 #include "app/ui/text.h"
@@ -17,31 +19,24 @@ namespace quib::ui {
 namespace {
 
 constexpr int kCardWidth = 420;
+constexpr int kMargin = 16;
 
 }  // namespace
 
 ConfirmOverlay::ConfirmOverlay(QWidget* host, QWidget* behind) : QWidget(host), m_behind(behind) {
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(16, 16, 16, 16);
-    outer->addStretch(1);
-    auto* card = new Card(theme::kDialogCard, this);
-    card->setMaximumWidth(kCardWidth);
-    card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    outer->addWidget(card, 0, Qt::AlignHCenter);
-    outer->addStretch(1);
-
-    auto* column = new QVBoxLayout(card);
+    m_card = new Card(theme::kDialogCard, this);
+    auto* column = new QVBoxLayout(m_card);
     column->setContentsMargins(24, 22, 24, 20);
     column->setSpacing(0);
-    m_question = makeText(QString(), theme::text::kCardTitle, card);
+    m_question = makeText(QString(), theme::text::kCardTitle, m_card);
     m_question->setWordWrap(true);
     column->addWidget(m_question);
     column->addSpacing(22);
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(10);
     buttons->addStretch(1);
-    m_cancel = makeOutlinedButton(QString(), card);
-    m_confirm = makeFilledButton(QString(), QString(), theme::kDangerButton, card);
+    m_cancel = makeOutlinedButton(QString(), m_card);
+    m_confirm = makeFilledButton(QString(), QString(), theme::kDangerButton, m_card);
     buttons->addWidget(m_cancel);
     buttons->addWidget(m_confirm);
     column->addLayout(buttons);
@@ -64,11 +59,27 @@ void ConfirmOverlay::ask(const Confirmation& confirmation, std::function<void()>
     m_asking = true;
     if (m_behind) m_behind->setEnabled(false);
     setGeometry(parentWidget()->rect());
+    placeCard();
     raise();
     show();
     m_cancel->setFocus(Qt::OtherFocusReason);
     QAccessibleEvent alert(m_question, QAccessible::Alert);
     QAccessible::updateAccessibility(&alert);
+}
+
+void ConfirmOverlay::placeCard() {
+    // As wide as it may be, and as tall as its question needs at that width (a layout that
+    // centres the card would size its height for the whole width and cut a wrapped question).
+    const QRect area = rect().marginsRemoved(QMargins(kMargin, kMargin, kMargin, kMargin));
+    const int width = std::min(kCardWidth, area.width());
+    const int needed = m_card->hasHeightForWidth() ? m_card->heightForWidth(width) : m_card->sizeHint().height();
+    const int height = std::min(needed, area.height());
+    m_card->setGeometry(area.x() + (area.width() - width) / 2, area.y() + (area.height() - height) / 2, width, height);
+}
+
+void ConfirmOverlay::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    placeCard();
 }
 
 void ConfirmOverlay::dismiss() {

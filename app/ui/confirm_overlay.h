@@ -43,11 +43,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void answer(bool confirmed);
+    void placeCard();
 
     QWidget* m_behind = nullptr;
+    QWidget* m_card = nullptr;
     QLabel* m_question = nullptr;
     QPushButton* m_confirm = nullptr;
     QPushButton* m_cancel = nullptr;

@@ -47,54 +47,60 @@ BadgeStyle outlinePill(const QColor& outline) { return {Qt::white, white(8), out
 
 BadgeStyle tintedBadge(const QColor& color) { return {color, withAlpha(color, 35), withAlpha(color, 140), 14, 6, 18}; }
 
-QString filledButtonSheet(const FilledButtonStyle& style) {
-    return QStringLiteral(
-               "QPushButton { background: %1; color: %2; border: none; border-radius: %7px;"
-               " padding: %8px %9px %8px %10px; font-size: %11px; font-weight: 600; letter-spacing: 1px; }"
-               "QPushButton:hover { background: %3; }"
-               "QPushButton:pressed { background: %4; }"
-               "QPushButton:disabled { background: %5; color: %6; }")
-        .arg(css(style.background), css(style.text), css(style.background.lighter(112)),
-             css(style.background.darker(115)), css(white(30)), css(white(90)))
-        .arg(style.radius)
-        .arg(style.paddingV)
-        .arg(style.paddingRight)
-        .arg(style.paddingLeft)
-        .arg(style.fontPixelSize);
+ButtonLook filledButtonLook(const FilledButtonStyle& style) {
+    ButtonLook look;
+    look.fill = style.background;
+    look.hoverFill = style.background.lighter(112);
+    look.pressedFill = style.background.darker(115);
+    look.disabledFill = white(30);
+    look.text = style.text;
+    look.disabledText = white(90);
+    look.radius = style.radius;
+    look.padding = QMargins(style.paddingLeft, style.paddingV, style.paddingRight, style.paddingV);
+    look.fontPixelSize = style.fontPixelSize;
+    look.weight = QFont::DemiBold;
+    look.letterSpacing = 1.0;
+    return look;
 }
 
-QString busyButtonSheet(const FilledButtonStyle& style) {
-    // The later rule wins over the plain disabled look.
-    return filledButtonSheet(style) + QStringLiteral("QPushButton:disabled { background: %1; color: %2; }")
-                                          .arg(css(withAlpha(style.background, 110)), css(style.text));
+ButtonLook busyButtonLook(const FilledButtonStyle& style) {
+    ButtonLook look = filledButtonLook(style);
+    look.disabledFill = withAlpha(style.background, 110);
+    look.disabledText = style.text;
+    return look;
 }
 
-QString outlinedButtonSheet() {
-    return QStringLiteral(
-               "QPushButton { background: transparent; color: %1; border: 1px solid %2; border-radius: 17px;"
-               " min-height: 22px; padding: 6px 18px; font-size: 14px; font-weight: 500; }"
-               "QPushButton:hover { background: %3; }"
-               "QPushButton:pressed { background: %4; }"
-               "QPushButton:focus { border-color: %1; }")
-        .arg(css(kPrimaryLight), css(kOutline), css(white(14)), css(white(28)));
+ButtonLook outlinedButtonLook() {
+    ButtonLook look;
+    look.hoverFill = white(14);
+    look.pressedFill = white(28);
+    look.text = kPrimaryLight;
+    look.border = kOutline;
+    look.focusBorder = kPrimaryLight;
+    look.radius = 17;
+    look.padding = QMargins(18, 6, 18, 6);
+    look.minContentHeight = 22;
+    return look;
 }
 
-QString textButtonSheet() {
-    return QStringLiteral(
-               "QPushButton { background: transparent; color: %1; border: none;"
-               " border-radius: 18px; padding: 8px 18px; font-size: 14px; font-weight: 500; }"
-               "QPushButton:hover { background: %2; }"
-               "QPushButton:pressed { background: %3; }")
-        .arg(css(kPrimaryLight), css(white(14)), css(white(28)));
+ButtonLook textButtonLook() {
+    ButtonLook look;
+    look.hoverFill = white(14);
+    look.pressedFill = white(28);
+    look.text = kPrimaryLight;
+    look.radius = 18;
+    look.padding = QMargins(18, 8, 18, 8);
+    return look;
 }
 
-QString linkButtonSheet() {
-    return QStringLiteral(
-               "QPushButton { background: transparent; color: %1; border: none;"
-               " padding: 2px 0px; font-size: 14px; font-weight: 500; text-align: left; }"
-               "QPushButton:hover, QPushButton:focus { text-decoration: underline; }"
-               "QPushButton:pressed { color: %2; }")
-        .arg(css(kPrimaryLight), css(Qt::white));
+ButtonLook linkButtonLook() {
+    ButtonLook look;
+    look.text = kPrimaryLight;
+    look.pressedText = Qt::white;
+    look.padding = QMargins(0, 2, 0, 2);
+    look.underlineOnHoverOrFocus = true;
+    look.alignLeft = true;
+    return look;
 }
 
 QString chipSheet(const ChipStyle& style) {

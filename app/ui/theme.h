@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QMargins>
 #include <QString>
 
 class QApplication;
@@ -197,6 +198,37 @@ inline FilledButtonStyle ctaButton(const QColor& color) {
     return style;
 }
 
+// How a kit button draws itself in each of its states. Fills and borders that are fully
+// transparent are not drawn; a border, when there is one, is 1 px wide inside the button.
+struct ButtonLook {
+    QColor fill = Qt::transparent;
+    QColor hoverFill = Qt::transparent;
+    QColor pressedFill = Qt::transparent;
+    QColor disabledFill = Qt::transparent;
+    QColor text;
+    QColor pressedText;   // invalid: the plain text colour
+    QColor disabledText;  // invalid: the plain text colour
+    QColor border = Qt::transparent;
+    QColor focusBorder = Qt::transparent;  // transparent: the plain border
+    int radius = 0;                        // at most half the button's height
+    QMargins padding;                      // around the icon and the text
+    int fontPixelSize = 14;
+    QFont::Weight weight = QFont::Medium;
+    double letterSpacing = 0.0;
+    int minContentHeight = 0;
+    bool underlineOnHoverOrFocus = false;
+    bool alignLeft = false;
+};
+ButtonLook filledButtonLook(const FilledButtonStyle& style);
+// A filled button that is disabled only while it is busy: it keeps a faint fill of its colour.
+ButtonLook busyButtonLook(const FilledButtonStyle& style);
+// Transparent with a thin outline that turns light accent with the keyboard focus.
+ButtonLook outlinedButtonLook();
+// Borderless, in the light accent.
+ButtonLook textButtonLook();
+// An address inside running text: light accent, underlined while hovered or focused.
+ButtonLook linkButtonLook();
+
 // A choice chip: selected in the accent with the selected text colour, otherwise
 // white on a faint background.
 struct ChipStyle {
@@ -255,14 +287,8 @@ BadgeStyle tintedBadge(const QColor& color);
 
 // ---- Style sheets -------------------------------------------------------------
 
-QString filledButtonSheet(const FilledButtonStyle& style);
-// A filled button that is disabled only while it is busy: it keeps a faint fill of its colour.
-QString busyButtonSheet(const FilledButtonStyle& style);
-QString outlinedButtonSheet();
-QString textButtonSheet();
-// An address inside running text: light accent, underlined while hovered or focused.
-QString linkButtonSheet();
 QString chipSheet(const ChipStyle& style);
+// The look of a CardStyle for a widget with the given object name alone (not its children).
 QString cardSheet(const QString& objectName, const CardStyle& style);
 QString badgeSheet(const BadgeStyle& style);
 // The looks of a long list's rows, set once on the list: a row is a QFrame named "listRow"
@@ -272,7 +298,8 @@ QString badgeSheet(const BadgeStyle& style);
 // sheet for every row keeps a page of rows quick to build.
 QString listSheet();
 QString dropDownSheet();
-// A thin vertical scroll bar without arrows: a rounded handle on a transparent track.
+// A thin vertical scroll bar without arrows: a rounded handle on a transparent track
+// (the drop-down's list; the kit scroll area draws the same bar itself).
 QString scrollBarSheet();
 // Tool tips of a widget with this sheet (set on the widget the tip belongs to).
 QString toolTipSheet();

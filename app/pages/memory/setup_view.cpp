@@ -94,7 +94,7 @@ void SetupView::setProps(Props props) {
     m_description->setText(QString(difficultyConfig(selected).description));
     ui::setTwoToneText(m_wait, QStringLiteral("Wait after sequence: "), theme::text::kBodyBright.color,
                        waitSecondsText(selected), difficultyColor(selected), true);
-    ui::setFilledButtonStyle(m_start, theme::ctaButton(difficultyColor(selected)));
+    m_start->setLook(theme::filledButtonLook(theme::ctaButton(difficultyColor(selected))));
 }
 
 ui::ChoiceChip* SetupView::chip(MemoryDifficulty difficulty) const {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/pages/memory/memory_difficulty.h"
+#include "app/ui/buttons.h"
 
 class QLabel;
 class QPushButton;
@@ -39,7 +40,7 @@ public:
     QLabel* title() const { return m_title; }
     QLabel* descriptionLine() const { return m_description; }
     QLabel* waitLine() const { return m_wait; }
-    QPushButton* startButton() const { return m_start; }
+    ui::Button* startButton() const { return m_start; }
 
 private:
     Props m_props;
@@ -47,7 +48,7 @@ private:
     QLabel* m_title = nullptr;
     QLabel* m_description = nullptr;
     QLabel* m_wait = nullptr;
-    QPushButton* m_start = nullptr;
+    ui::Button* m_start = nullptr;
 };
 
 }  // namespace quib::memory

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QColor>
+#include <QRectF>
+
+class QPainter;
+
+namespace quib::ui {
+
+// Paints the rounded surface of a card or a button: `fill` inside and, unless `border` is
+// transparent, a 1 px border on the outermost pixels (the fill reaches half way under it).
+// The radius is cut to half the shorter side, so that a short surface becomes a pill.
+void paintRoundedSurface(QPainter& painter, const QRectF& bounds, qreal radius, const QColor& fill,
+                         const QColor& border);
+
+}  // namespace quib::ui
