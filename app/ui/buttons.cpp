@@ -1,7 +1,6 @@
 #include "app/ui/buttons.h"
 
 #include <QPainter>
-#include <QStyleOptionButton>
 
 #include <algorithm>
 
@@ -17,8 +16,6 @@ namespace {
 constexpr int kIconSpacing = 4;
 
 const QColor& orPlain(const QColor& color, const QColor& plain) { return color.isValid() ? color : plain; }
-
-bool drawn(const QColor& color) { return color.isValid() && color.alpha() > 0; }
 
 }  // namespace
 
@@ -41,7 +38,7 @@ QFont Button::lookFont(bool underlined) const {
     return result;
 }
 
-int Button::borderWidth() const { return drawn(m_look.border) || drawn(m_look.focusBorder) ? 1 : 0; }
+int Button::borderWidth() const { return isDrawn(m_look.border) || isDrawn(m_look.focusBorder) ? 1 : 0; }
 
 QSize Button::sizeHint() const {
     int width = 0;
@@ -79,7 +76,7 @@ void Button::paintEvent(QPaintEvent*) {
                          : pressed ? m_look.pressedFill
                          : hovered ? m_look.hoverFill
                                    : m_look.fill;
-    const QColor& border = focused && drawn(m_look.focusBorder) ? m_look.focusBorder : m_look.border;
+    const QColor& border = focused && isDrawn(m_look.focusBorder) ? m_look.focusBorder : m_look.border;
     QPainter painter(this);
     paintRoundedSurface(painter, rect(), m_look.radius, fill, border);
 

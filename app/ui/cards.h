@@ -15,7 +15,6 @@ class Card : public QFrame {
 
 public:
     explicit Card(const theme::CardStyle& style, QWidget* parent = nullptr);
-    const theme::CardStyle& cardStyle() const { return m_style; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

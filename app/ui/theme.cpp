@@ -70,19 +70,6 @@ ButtonLook busyButtonLook(const FilledButtonStyle& style) {
     return look;
 }
 
-ButtonLook outlinedButtonLook() {
-    ButtonLook look;
-    look.hoverFill = white(14);
-    look.pressedFill = white(28);
-    look.text = kPrimaryLight;
-    look.border = kOutline;
-    look.focusBorder = kPrimaryLight;
-    look.radius = 17;
-    look.padding = QMargins(18, 6, 18, 6);
-    look.minContentHeight = 22;
-    return look;
-}
-
 ButtonLook textButtonLook() {
     ButtonLook look;
     look.hoverFill = white(14);
@@ -90,6 +77,17 @@ ButtonLook textButtonLook() {
     look.text = kPrimaryLight;
     look.radius = 18;
     look.padding = QMargins(18, 8, 18, 8);
+    return look;
+}
+
+ButtonLook outlinedButtonLook() {
+    // A text button with an outline, a little less padding above and below.
+    ButtonLook look = textButtonLook();
+    look.border = kOutline;
+    look.focusBorder = kPrimaryLight;
+    look.radius = 17;
+    look.padding = QMargins(18, 6, 18, 6);
+    look.minContentHeight = 22;
     return look;
 }
 
