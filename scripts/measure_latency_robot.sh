@@ -19,10 +19,11 @@
 #   DETECT=polling     the robot reads the pixel every 0.2 ms instead of being woken by the
 #                      server's report of drawing into the window (the default, "drawing")
 #
-# The figures depend on how busy the machine is: the load average is printed too.
-# As root the display server, quib and the robot run at a raised priority
-# (nice -15), so that unrelated work on the machine disturbs the figures less;
-# QUIB_MEASURE_NICE=0 measures at normal priority.
+# The figures depend on how busy the machine is: the load average is printed too, and how
+# late a 1 ms sleep at the same priority woke up beside the run (scripts/with_wake_lateness.sh),
+# which shows the machine's own stalls. As root the display server, quib, the robot and
+# that sleep run at a raised priority (nice -15), so that unrelated work on the machine
+# disturbs the figures less; QUIB_MEASURE_NICE=0 measures at normal priority.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 rounds="${1:-${ROUNDS:-20}}"
@@ -40,5 +41,6 @@ if [ "$(id -u)" -eq 0 ] && [ "${QUIB_MEASURE_NICE:-1}" != 0 ]; then
   priority=(nice -n -15)
   echo "priority: nice -15 for the display server, quib and the robot"
 fi
-"${priority[@]}" bash scripts/with_test_services.sh ./build/release/tests/e2e/latency_robot "${args[@]}"
+"${priority[@]}" bash scripts/with_wake_lateness.sh "machine during the reaction run" \
+  bash scripts/with_test_services.sh ./build/release/tests/e2e/latency_robot "${args[@]}"
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
