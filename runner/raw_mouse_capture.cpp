@@ -40,6 +40,12 @@ std::vector<RawMouseCapture*>& liveCaptures() {
 
 void onProcessExit() { RawMouseCapture::restoreAllOnExit(); }
 
+void registerForExit(RawMouseCapture& capture) {
+    static const bool hookRegistered = std::atexit(&onProcessExit) == 0;
+    (void)hookRegistered;
+    liveCaptures().push_back(&capture);
+}
+
 // The "device" entry of a "startCapture" argument map; anything else means every device.
 std::optional<RawDeviceHandle> deviceArgument(const zembrix::EncodableValue& arguments) {
     const auto* map = arguments.getIf<zembrix::EncodableMap>();
@@ -53,16 +59,26 @@ std::optional<RawDeviceHandle> deviceArgument(const zembrix::EncodableValue& arg
 
 }  // namespace
 
-RawMouseCapture::RawMouseCapture(std::unique_ptr<RawMouseOs> os) : m_os(std::move(os)) {
+RawMouseCapture::RawMouseCapture(std::unique_ptr<RawMouseOs> os) {
+    adopt(std::move(os));
+    registerForExit(*this);
+}
+
+RawMouseCapture::RawMouseCapture(OsFactory createOs) : m_createOs(std::move(createOs)) { registerForExit(*this); }
+
+RawMouseOs& RawMouseCapture::os() {
+    if (!m_os) adopt(m_createOs());
+    return *m_os;
+}
+
+void RawMouseCapture::adopt(std::unique_ptr<RawMouseOs> os) {
+    m_os = std::move(os);
     m_os->bind(*this);
     if (const auto abandoned = m_os->takeAbandonedRecord()) {
         m_os->writeMouseParams(*abandoned);
         m_os->consoleLine("Raw mouse capture: restored the pointer settings that an earlier capture left changed (" +
                           paramsText(*abandoned) + ")");
     }
-    static const bool hookRegistered = std::atexit(&onProcessExit) == 0;
-    (void)hookRegistered;
-    liveCaptures().push_back(this);
 }
 
 RawMouseCapture::~RawMouseCapture() {
@@ -85,7 +101,7 @@ void RawMouseCapture::restoreAllOnExit() {
 
 RawMouseReply RawMouseCapture::handleMethodCall(const std::string& method, const zembrix::EncodableValue& arguments) {
     if (method == protocol::kIsSupported) {
-        const RawInputSupport support = m_os->support();
+        const RawInputSupport support = os().support();
         zembrix::EncodableMap reply{{protocol::kSupported, support.supported}};
         if (!support.supported) reply.emplace(protocol::kReason, support.reason);
         if (!support.detail.empty()) reply.emplace(protocol::kDetail, support.detail);
@@ -127,7 +143,7 @@ void RawMouseCapture::startCapture(std::optional<RawDeviceHandle> device) {
 
     // A refused registration leaves everything as it was: no timer, no change
     // of the mouse parameters or the timer resolution.
-    if (!m_os->registerRawInput(RawInputUse::capture)) return;
+    if (!os().registerRawInput(RawInputUse::capture)) return;
 
     m_deviceFilter = device;
     m_periodCount.store(0);
@@ -140,44 +156,44 @@ void RawMouseCapture::startCapture(std::optional<RawDeviceHandle> device) {
     // is what comes back. Without the current values nothing is changed: there
     // would be nothing to restore them from.
     std::string error;
-    if (!m_os->changesPointerSettings()) {
+    if (!os().changesPointerSettings()) {
         // Nothing to change: the reports are unaccelerated whatever the pointer does.
-    } else if (auto params = m_os->readMouseParams(error)) {
+    } else if (auto params = os().readMouseParams(error)) {
         // Another process capturing right now has switched acceleration off
         // already; the values it recorded are the user's.
-        if (const auto live = m_os->liveRecordOfOtherCapture()) params = live;
+        if (const auto live = os().liveRecordOfOtherCapture()) params = live;
         m_savedMouseParams = params;
-        m_os->recordSavedParams(*params);
-        m_os->switchAccelerationOff();
+        os().recordSavedParams(*params);
+        os().switchAccelerationOff();
     } else {
-        m_os->consoleLine(
+        os().consoleLine(
             "Raw mouse capture: pointer acceleration left as it is: cannot read the current pointer "
             "settings (" +
             error + ")");
     }
-    m_os->beginTimerResolution();
-    m_os->startPeriodTimer();
+    os().beginTimerResolution();
+    os().startPeriodTimer();
 }
 
 void RawMouseCapture::stopCapture() {
     if (!m_capturing) return;
     m_capturing = false;
-    m_os->stopPeriodTimer();
-    m_os->unregisterRawInput();
+    os().stopPeriodTimer();
+    os().unregisterRawInput();
     // A watch that runs beside the capture goes on without taking the pointer.
-    if (m_watching && !m_os->registerRawInput(RawInputUse::watch)) m_watching = false;
-    if (const std::int32_t unfinished = m_periodCount.exchange(0); unfinished != 0 && !m_os->timesEachReport()) {
+    if (m_watching && !os().registerRawInput(RawInputUse::watch)) m_watching = false;
+    if (const std::int32_t unfinished = m_periodCount.exchange(0); unfinished != 0 && !os().timesEachReport()) {
         m_pendingCounts.push_back(unfinished);
     }
     flush();
-    m_os->endTimerResolution();
+    os().endTimerResolution();
     restoreMouseParams();
 }
 
 void RawMouseCapture::restoreMouseParams() {
     if (!m_savedMouseParams) return;
-    m_os->writeMouseParams(*m_savedMouseParams);
-    m_os->clearSavedParams();
+    os().writeMouseParams(*m_savedMouseParams);
+    os().clearSavedParams();
     m_savedMouseParams.reset();
 }
 
@@ -185,14 +201,14 @@ void RawMouseCapture::watchDevices() {
     if (m_watching) return;
     m_announcedDevices.clear();
     // During a capture its registration already brings every packet.
-    if (!m_capturing && !m_os->registerRawInput(RawInputUse::watch)) return;
+    if (!m_capturing && !os().registerRawInput(RawInputUse::watch)) return;
     m_watching = true;
 }
 
 void RawMouseCapture::unwatchDevices() {
     if (!m_watching) return;
     m_watching = false;
-    if (!m_capturing) m_os->unregisterRawInput();
+    if (!m_capturing) os().unregisterRawInput();
 }
 
 void RawMouseCapture::announceDevice(RawDeviceHandle device) {
@@ -200,7 +216,7 @@ void RawMouseCapture::announceDevice(RawDeviceHandle device) {
     if (!m_eventSink) return;
     if (std::find(m_announcedDevices.begin(), m_announcedDevices.end(), device) != m_announcedDevices.end()) return;
     m_announcedDevices.push_back(device);
-    const std::string name = deviceDisplayName(m_os->queryDevice(device), device);
+    const std::string name = deviceDisplayName(os().queryDevice(device), device);
     const EventSender sink = m_eventSink;
     sink(deviceEvent(device, name));
 }
@@ -243,12 +259,12 @@ bool RawMouseCapture::countReport(RawDeviceHandle device) {
 }
 
 void RawMouseCapture::considerRateLine() {
-    const std::uint64_t now = m_os->monotonicMillis();
+    const std::uint64_t now = os().monotonicMillis();
     std::uint64_t last = m_lastLogMs.load();
     if (now - last < kRateLineIntervalMs) return;
     // Only the one that moves the time on writes the line.
     if (!m_lastLogMs.compare_exchange_strong(last, now)) return;
-    m_os->debugOutput(rateLine(m_packetsSinceLog.exchange(0)));
+    os().debugOutput(rateLine(m_packetsSinceLog.exchange(0)));
 }
 
 void RawMouseCapture::onTimerTick() {
@@ -256,7 +272,7 @@ void RawMouseCapture::onTimerTick() {
     // period; the next start clears whatever it leaves pending.
     // Timed reports carry their own times: the period only paces the events.
     const std::int32_t count = m_periodCount.exchange(0);
-    if (!m_os->timesEachReport()) m_pendingCounts.push_back(count);
+    if (!os().timesEachReport()) m_pendingCounts.push_back(count);
     if (++m_periodsSinceFlush >= kPeriodsPerFlush) {
         flush();
         m_periodsSinceFlush = 0;
@@ -266,7 +282,7 @@ void RawMouseCapture::onTimerTick() {
 void RawMouseCapture::flush() {
     // Without a listener the counts stay pending for the next one.
     if (!m_eventSink) return;
-    if (m_os->timesEachReport()) {
+    if (os().timesEachReport()) {
         // No reports, no event: an empty list is never sent.
         if (m_pendingTimesUs.empty()) return;
         zembrix::EncodableList times;
@@ -287,9 +303,7 @@ void RawMouseCapture::flush() {
     sink(zembrix::EncodableValue(std::move(counts)));
 }
 
-void RawMouseCapture::logDeviceInfo(RawDeviceHandle device) {
-    m_os->debugOutput(deviceLine(m_os->queryDevice(device)));
-}
+void RawMouseCapture::logDeviceInfo(RawDeviceHandle device) { os().debugOutput(deviceLine(os().queryDevice(device))); }
 
 std::string RawMouseCapture::deviceLine(const RawDeviceQuery& query) {
     using Outcome = RawDeviceQuery::Outcome;

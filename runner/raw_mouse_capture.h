@@ -40,14 +40,25 @@ public:
     static constexpr std::uint64_t kRateLineIntervalMs = 1000;
     static constexpr std::uint32_t kRawMouseTimerId = 0x524D4800;
 
+    using OsFactory = std::function<std::unique_ptr<RawMouseOs>()>;
+
     // Restores the parameters that a capture of an earlier process left changed
     // (it died before it could), and says so on the console.
     explicit RawMouseCapture(std::unique_ptr<RawMouseOs> os);
+    // The same with the backend made later, on the first call that needs it or on
+    // prepare(): a backend may connect to the system (a display server connection of its
+    // own), which the first screen can do without.
+    explicit RawMouseCapture(OsFactory createOs);
     // Releases the listener without sending, then stops a running capture, which
     // restores the mouse parameters.
     ~RawMouseCapture();
     RawMouseCapture(const RawMouseCapture&) = delete;
     RawMouseCapture& operator=(const RawMouseCapture&) = delete;
+
+    // Makes the backend now if it is not made yet (and so restores what an earlier
+    // process left changed).
+    void prepare() { (void)os(); }
+    bool isPrepared() const { return m_os != nullptr; }
 
     // "isSupported", "startCapture", "stopCapture", "watchDevices", "unwatchDevices";
     // anything else is not implemented. "startCapture" takes an optional map whose
@@ -103,6 +114,9 @@ public:
     static void restoreAllOnExit();
 
 private:
+    // The backend, made on first use.
+    RawMouseOs& os();
+    void adopt(std::unique_ptr<RawMouseOs> os);
     void flush();
     // Counts one mouse report of a capture; false when the report does not count.
     bool countReport(RawDeviceHandle device);
@@ -111,6 +125,7 @@ private:
     void restoreMouseParams();
     void announceDevice(RawDeviceHandle device);
 
+    OsFactory m_createOs;
     std::unique_ptr<RawMouseOs> m_os;
     bool m_capturing = false;
     bool m_watching = false;

@@ -39,6 +39,18 @@ EngineWindow::~EngineWindow() {
 
 void EngineWindow::setContent(QWidget* content) { layout()->addWidget(content); }
 
+void EngineWindow::afterFirstFrame(std::function<void()> callback, std::chrono::milliseconds atMost) {
+    m_afterFirstFrame.push_back(std::move(callback));
+    QTimer::singleShot(m_painted ? std::chrono::milliseconds(0) : atMost, this, &EngineWindow::runAfterFirstFrame);
+}
+
+void EngineWindow::runAfterFirstFrame() {
+    // Whichever comes first, the frame or a callback's latest time, runs all that wait.
+    const auto callbacks = std::move(m_afterFirstFrame);
+    m_afterFirstFrame.clear();
+    for (const auto& callback : callbacks) callback();
+}
+
 void EngineWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     // Window managers honour the minimum size; without one (a bare X server) the
@@ -58,6 +70,7 @@ void EngineWindow::paintEvent(QPaintEvent* event) {
     m_painted = true;
     // The window paints first and its children after it; the frame is flushed to the
     // display server before the event loop turns again.
+    if (!m_afterFirstFrame.empty()) QTimer::singleShot(0, this, &EngineWindow::runAfterFirstFrame);
     if (startup_steps::enabled()) {
         startup_steps::mark("first frame: painting starts");
         QTimer::singleShot(0, this, [] { startup_steps::mark("first frame flushed"); });

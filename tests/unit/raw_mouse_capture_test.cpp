@@ -248,6 +248,48 @@ TEST(RawMouseCaptureRecovery, StartRestoresWhatADeadCaptureLeftChanged) {
     }
 }
 
+// A capture given a way to make its backend makes it on prepare() or on the first call
+// that needs it, once, and restores what a dead capture left then; one that is never
+// used never makes it, not even when it is destroyed.
+TEST(RawMouseCaptureDeferredBackend, MadeOnFirstNeedAndRestoresThen) {
+    enum class FirstUse { prepare, isSupported, never };
+    for (const FirstUse use : {FirstUse::prepare, FirstUse::isSupported, FirstUse::never}) {
+        SCOPED_TRACE(static_cast<int>(use));
+        auto system = std::make_shared<FakeRawMouseSystem>();
+        system->mouseParams = MouseParams{{0, 0, 0}};
+        system->record = MouseParams{{3, 2, 4}};
+        system->recordOwner = FakeRawMouseSystem::RecordOwner::otherDead;
+        system->support = RawInputSupport::unavailable("not here");
+        int made = 0;
+        {
+            RawMouseCapture capture([&] {
+                ++made;
+                return std::make_unique<FakeRawMouseOs>(system);
+            });
+            EXPECT_EQ(made, 0);
+            EXPECT_FALSE(capture.isPrepared());
+            EXPECT_TRUE(system->writes.empty());
+
+            if (use == FirstUse::prepare) capture.prepare();
+            if (use == FirstUse::isSupported) {
+                const RawMouseReply reply = capture.handleMethodCall(raw_mouse_protocol::kIsSupported);
+                // The answer is the backend's.
+                EXPECT_EQ(reply.value.getIf<EncodableMap>()->at(raw_mouse_protocol::kSupported), EncodableValue(false));
+            }
+            if (use != FirstUse::never) {
+                EXPECT_TRUE(capture.isPrepared());
+                EXPECT_EQ(system->capture, &capture);
+                EXPECT_EQ(system->writes, (std::vector<MouseParams>{{{3, 2, 4}}}));
+                // Later calls use the same backend.
+                capture.prepare();
+                capture.handleMethodCall(raw_mouse_protocol::kIsSupported);
+            }
+        }
+        EXPECT_EQ(made, use == FirstUse::never ? 0 : 1);
+        EXPECT_EQ(system->record.has_value(), use == FirstUse::never);
+    }
+}
+
 // exit() with a capture running skips the window's destructor: the exit hook
 // restores. The death test's child reports what its fake system was left with.
 TEST(RawMouseCaptureExitHookDeathTest, ExitDuringACaptureRestoresThroughTheHook) {
