@@ -10,8 +10,10 @@
 #
 # Each row script prints its figures as "row: WHAT: FIGURES" lines; a WHAT that ends in
 # ", bare window" goes to the bare window's column, one that ends in ", quib before" or
-# ", quib after" to that build's. The row scripts' whole output is kept in a log file
-# (named at the end). The load average is printed before and after each script.
+# ", quib after" to that build's; a row of the reaction run (which plays both builds) that
+# names neither, such as the machine's own stalls beside it, stands in both columns. The
+# row scripts' whole output is kept in a log file (named at the end). The load average is
+# printed before and after each script.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 rounds="${1:-20}"
@@ -85,6 +87,8 @@ measure measure_polling_cpu.sh before QUIB="$before" MODES=Raw
 measure measure_polling_cpu.sh after QUIB="$after" MODES=Raw
 
 goal_of() {
+  # The machine's rows measure the machine beside a run: no goal of quib's.
+  case "$2" in machine\ *) echo "—"; return ;; esac
   case "$1" in
     measure_latency_robot.sh) echo "mean ≤ 0.25 ms, SD ≤ 0.15 ms, no trial over 1 ms in 100" ;;
     measure_memory_robot.sh) echo "mean ≤ 2 ms, worst ≤ 5 ms" ;;
@@ -106,11 +110,14 @@ for line in open(sys.argv[1], encoding="utf-8"):
     for suffix, named in ((", bare window", "bare"), (", quib before", "before"), (", quib after", "after")):
         if what.endswith(suffix):
             what, column = what[: -len(suffix)], named
-    table.setdefault((script, what), {})[column] = figures
+    cells = table.setdefault((script, what), {})
+    # A row of a run that played both builds without naming one (the machine's) is both's.
+    for named in ("before", "after") if column == "both" else (column,):
+        cells[named] = figures
 for (script, what), cells in table.items():
     print("\t".join([script, what] + [cells.get(c, "—") for c in ("before", "after", "bare")]))
 PY
-  echo "| $what | $before | $after | $bare | $(goal_of "$script") |"
+  echo "| $what | $before | $after | $bare | $(goal_of "$script" "$what") |"
 done
 echo
 echo "load average now: $(cut -d' ' -f1-3 /proc/loadavg); every script's output: $log"

@@ -36,10 +36,10 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    std::unique_ptr<Engine> m_engine;
-    QTimer m_batchTimer;
     void runAfterFirstFrame();
 
+    std::unique_ptr<Engine> m_engine;
+    QTimer m_batchTimer;
     bool m_painted = false;
     std::vector<std::function<void()>> m_afterFirstFrame;
 };
