@@ -159,19 +159,8 @@ QString dropDownSheet() {
                "QComboBox QAbstractItemView::item { min-height: 36px; padding: 0 10px; border-radius: 6px; }"
                "QComboBox QAbstractItemView::item:hover { background: %7; }"
                "QComboBox QAbstractItemView::item:selected { background: %6; color: white; }")
-               .arg(css(kSurfaceHigh), css(kOutline), css(white(110)), css(kSurfaceHover), css(kSeed),
-                    css(withAlpha(kSeed, 90)), css(white(16))) +
-           scrollBarSheet();
-}
-
-QString scrollBarSheet() {
-    return QStringLiteral(
-               "QScrollBar:vertical { background: transparent; width: 10px; margin: 2px; }"
-               "QScrollBar::handle:vertical { background: %1; border-radius: 3px; min-height: 32px; }"
-               "QScrollBar::handle:vertical:hover { background: %2; }"
-               "QScrollBar::add-line, QScrollBar::sub-line { height: 0; }"
-               "QScrollBar::add-page, QScrollBar::sub-page { background: none; }")
-        .arg(css(white(40)), css(white(80)));
+        .arg(css(kSurfaceHigh), css(kOutline), css(white(110)), css(kSurfaceHover), css(kSeed),
+             css(withAlpha(kSeed, 90)), css(white(16)));
 }
 
 QString toolTipSheet() {

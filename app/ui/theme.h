@@ -298,9 +298,6 @@ QString badgeSheet(const BadgeStyle& style);
 // sheet for every row keeps a page of rows quick to build.
 QString listSheet();
 QString dropDownSheet();
-// A thin vertical scroll bar without arrows: a rounded handle on a transparent track
-// (the drop-down's list; the kit scroll area draws the same bar itself).
-QString scrollBarSheet();
 // Tool tips of a widget with this sheet (set on the widget the tip belongs to).
 QString toolTipSheet();
 
