@@ -11,7 +11,8 @@
 # Each row script prints its figures as "row: WHAT: FIGURES" lines; a WHAT that ends in
 # ", bare window" goes to the bare window's column, one that ends in ", quib before" or
 # ", quib after" to that build's; a row of the reaction run (which plays both builds) that
-# names neither, such as the machine's own stalls beside it, stands in both columns. The
+# names neither, such as the machine's own stalls beside it or the window without a
+# toolkit (the floor of the machine and its display server), stands in both columns. The
 # row scripts' whole output is kept in a log file (named at the end). The load average is
 # printed before and after each script.
 set -uo pipefail
@@ -31,8 +32,8 @@ say() { echo "$*" | tee -a "$log"; }
 
 # The "after" build, with every robot the row scripts use.
 [ -f build/release/build.ninja ] || cmake --preset release "${launchers[@]}" >/dev/null
-cmake --build build/release -j2 --target quib latency_robot bare_reaction_window memory_robot precision_robot \
-  xtest_motion >/dev/null || { echo "the release build failed" >&2; exit 1; }
+cmake --build build/release -j2 --target quib latency_robot bare_reaction_window native_reaction_window \
+  memory_robot precision_robot xtest_motion >/dev/null || { echo "the release build failed" >&2; exit 1; }
 after="$PWD/build/release/runner/quib"
 
 before="${BEFORE_QUIB:-}"
@@ -87,8 +88,9 @@ measure measure_polling_cpu.sh before QUIB="$before" MODES=Raw
 measure measure_polling_cpu.sh after QUIB="$after" MODES=Raw
 
 goal_of() {
-  # The machine's rows measure the machine beside a run: no goal of quib's.
-  case "$2" in machine\ *) echo "—"; return ;; esac
+  # The machine's rows measure the machine beside a run, the window without a toolkit
+  # what the machine and its display server allow: no goal of quib's.
+  case "$2" in machine\ * | *", window without a toolkit") echo "—"; return ;; esac
   case "$1" in
     measure_latency_robot.sh) echo "mean ≤ 0.25 ms, SD ≤ 0.15 ms, no trial over 1 ms in 100" ;;
     measure_memory_robot.sh) echo "mean ≤ 2 ms, worst ≤ 5 ms" ;;

@@ -56,9 +56,9 @@ bool LatencyRobot::openLatencyScreen() {
     return true;
 }
 
-bool LatencyRobot::openBareWindow() {
-    const auto window = m_robot.findWindow("bare window", 600, 500, 20s);
-    if (!window) return fail("the bare window did not appear");
+bool LatencyRobot::openReactionWindow(const std::string& title) {
+    const auto window = m_robot.findWindow(title, 600, 500, 20s);
+    if (!window) return fail("the " + title + " did not appear");
     m_window = *window;
     m_rect = m_robot.windowRect(m_window);
     parkPointer();

@@ -42,9 +42,10 @@ public:
 
     // Waits for quib's window and opens the latency screen from the home screen.
     bool openLatencyScreen();
-    // Waits for the bare reaction window (tests/e2e/bare_reaction_window.cpp), whose
-    // trials run by themselves: runVariant plays it as it plays quib's panel.
-    bool openBareWindow();
+    // Waits for a reaction window with this title (tests/e2e/bare_reaction_window.cpp,
+    // native_reaction_window.cpp), whose trials run by themselves: runVariant plays it
+    // as it plays quib's panel.
+    bool openReactionWindow(const std::string& title);
     // Ticks exactly these rows of the idle view (1 to 4, in declaration order).
     bool selectRows(const std::set<int>& rows);
     bool pressStart();

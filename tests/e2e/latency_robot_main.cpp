@@ -2,17 +2,17 @@
 // and prints how far quib's recorded reactions are from that delay.
 //
 //   latency_robot <quib> [--rounds N] [--delay-ms D] [--home DIR] [--label NAME]
-//                 [--quib NAME PATH]... [--bare PROGRAM] [--detect drawing|polling]
+//                 [--quib NAME PATH]... [--bare PROGRAM] [--native PROGRAM]
+//                 [--detect drawing|polling]
 //       measure: N sessions of Visual + Mouse and Visual + Keyboard (5 trials each per
 //       session), each in a quib started for it; each session's stored reactions are
 //       printed as "session N: TITLE: MS MS ..."; quib runs on the data in DIR when
-//       given. Each --quib adds another build, and --bare the bare reaction window,
-//       played by the same code in blocks of as many trials, one block per program a
-//       round, in reverse order every other round.
-//       Every trial is printed, then per program and input the error's figures and
-//       a "row: " line (NAME names quib there). The robot sees the stimulus come
-//       through the server's reports of drawing into the window (--detect drawing,
-//       the default) or by reading the pixel every 0.2 ms (--detect polling).
+//       given. Each --quib adds another build, --bare the bare reaction window and
+//       --native the reaction window without a toolkit, played by the same code in blocks of as many trials, one block
+//       per program a round, in reverse order every other round. Every trial is printed, then per program and input the
+//       error's figures and a "row: " line (NAME names quib there). The robot sees the stimulus come through the
+//       server's reports of drawing into the window (--detect drawing, the default) or by reading the pixel every 0.2
+//       ms (--detect polling).
 //   latency_robot <quib> --screenshots DIR             save pictures of every view
 #include <algorithm>
 #include <cmath>
@@ -62,11 +62,11 @@ int fail(LatencyRobot& robot) {
     return 1;
 }
 
-// One program the robot measures: quib, or the bare reaction window.
+// One program the robot measures: quib, or a reaction window that runs its trials by itself.
 struct Program {
     std::string label;
     std::string executable;
-    bool bare = false;
+    std::string window;  // the reaction window's title; empty for quib
 };
 
 struct ProgramMeasure {
@@ -82,7 +82,7 @@ constexpr int kAttemptsPerBlock = 3;
 // quib's stored reactions are printed as "session N: TITLE: MS MS ...".
 bool playBlock(X11Robot& x11, const Program& program, const std::string& home, int round,
                std::chrono::microseconds delay, Detection detection, std::vector<ProgramMeasure>& measures) {
-    QuibProcess process(program.executable, program.bare ? std::string() : home);
+    QuibProcess process(program.executable, program.window.empty() ? home : std::string());
     if (!process.start()) {
         std::fprintf(stderr, "latency_robot: %s\n", process.error().c_str());
         return false;
@@ -96,8 +96,9 @@ bool playBlock(X11Robot& x11, const Program& program, const std::string& home, i
     const LatencyRobot::VariantRun mouse{Answer::mouse, false, delay, {}, {}, false};
     const LatencyRobot::VariantRun keyboard{Answer::keyboard, false, delay, {}, {}, false};
     std::vector<TrialMeasure> trials;
-    if (program.bare) {
-        if (!robot.openBareWindow() || !robot.runVariant(mouse, trials) || !robot.runVariant(keyboard, trials)) {
+    if (!program.window.empty()) {
+        if (!robot.openReactionWindow(program.window) || !robot.runVariant(mouse, trials) ||
+            !robot.runVariant(keyboard, trials)) {
             return failed();
         }
     } else {
@@ -212,7 +213,7 @@ int main(int argc, char** argv) {
     if (argc < 2) {
         std::fprintf(stderr,
                      "usage: %s <quib> [--rounds N] [--delay-ms D] [--home DIR] [--label NAME] [--quib NAME PATH] "
-                     "[--bare PROGRAM] [--detect drawing|polling] [--screenshots DIR]\n",
+                     "[--bare PROGRAM] [--native PROGRAM] [--detect drawing|polling] [--screenshots DIR]\n",
                      argv[0]);
         return 2;
     }
@@ -222,6 +223,7 @@ int main(int argc, char** argv) {
     std::string home;
     std::string label = "quib";
     std::string bare;
+    std::string native;
     Detection detection = Detection::drawing;
     std::vector<Program> others;
     for (int i = 2; i < argc; ++i) {
@@ -238,10 +240,12 @@ int main(int argc, char** argv) {
                    (argv[i + 1] == std::string("drawing") || argv[i + 1] == std::string("polling"))) {
             detection = argv[++i] == std::string("polling") ? Detection::polling : Detection::drawing;
         } else if (arg == "--quib" && i + 2 < argc) {
-            others.push_back({argv[i + 1], argv[i + 2], false});
+            others.push_back({argv[i + 1], argv[i + 2], {}});
             i += 2;
         } else if (arg == "--bare" && i + 1 < argc) {
             bare = argv[++i];
+        } else if (arg == "--native" && i + 1 < argc) {
+            native = argv[++i];
         } else if (arg == "--screenshots" && i + 1 < argc) {
             screenshotDir = argv[++i];
         } else {
@@ -255,9 +259,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (screenshotDir.empty()) {
-        std::vector<Program> programs{{label, argv[1], false}};
+        std::vector<Program> programs{{label, argv[1], {}}};
         programs.insert(programs.end(), others.begin(), others.end());
-        if (!bare.empty()) programs.push_back({"bare window", bare, true});
+        if (!bare.empty()) programs.push_back({"bare window", bare, "bare window"});
+        if (!native.empty()) programs.push_back({"window without a toolkit", native, "window without a toolkit"});
         return measure(x11, programs, home, rounds, std::chrono::milliseconds(delayMs), detection);
     }
     QuibProcess quib(argv[1], home);

@@ -1,0 +1,213 @@
+// The latency test's job done by a window without any toolkit, straight on the X
+// protocol, as the floor any program on this machine and display server can reach: a
+// panel that turns green after a random fore-period; the onset stamped when the display
+// server answers a round trip sent right after the fill (so the fill is on the screen),
+// the press stamped the moment the event loop wakes up for it, before any event is
+// read. The loop does nothing else, so nothing stands between a press's arrival and
+// its stamp but the wake-up itself. Each reaction is printed in quib's console format,
+// so that the latency robot reads all programs the same way:
+//   Latency reaction: Visual + Mouse, trial 1/5, arrival time: 201 ms (200734 us)
+// The panel's colours and the stimulus's timing are quib's. Trials run one after the
+// other until the process is ended; any button or key answers.
+#include <poll.h>
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <random>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr std::uint32_t kWaiting = 0x1A1A2E;
+constexpr std::uint32_t kGo = 0x00E676;
+constexpr std::uint32_t kTooSoon = 0xD32F2F;
+constexpr std::uint32_t kRecorded = 0x1B5E20;
+constexpr int kMinForePeriodMs = 800;
+constexpr int kMaxForePeriodMs = 2500;
+constexpr auto kFollowUp = std::chrono::milliseconds(600);
+constexpr auto kTooSoonPause = std::chrono::milliseconds(1000);
+constexpr int kTrialsPerVariant = 5;
+constexpr std::uint16_t kWidth = 1280;
+constexpr std::uint16_t kHeight = 800;
+constexpr char kTitle[] = "window without a toolkit";
+
+struct Freed {
+    void* pointer;
+    ~Freed() { std::free(pointer); }
+};
+
+class ReactionPanel {
+public:
+    explicit ReactionPanel(xcb_connection_t* connection) : m_connection(connection) {
+        xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+        m_window = xcb_generate_id(connection);
+        const std::uint32_t events = XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_KEY_PRESS |
+                                     XCB_EVENT_MASK_KEY_RELEASE;
+        const std::uint32_t values[] = {kWaiting, events};
+        xcb_create_window(connection, XCB_COPY_FROM_PARENT, m_window, screen->root, 0, 0, kWidth, kHeight, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK,
+                          values);
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, m_window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
+                            sizeof kTitle - 1, kTitle);
+        m_gc = xcb_generate_id(connection);
+        const std::uint32_t foreground = kWaiting;
+        xcb_create_gc(connection, m_gc, m_window, XCB_GC_FOREGROUND, &foreground);
+        xcb_map_window(connection, m_window);
+        // Keys go to this window whether or not the pointer is over it.
+        xcb_set_input_focus(connection, XCB_INPUT_FOCUS_POINTER_ROOT, m_window, XCB_CURRENT_TIME);
+        startTrial();
+    }
+
+    int run() {
+        const int fd = xcb_get_file_descriptor(m_connection);
+        for (;;) {
+            int timeout = -1;
+            if (m_deadline) {
+                const auto left = std::chrono::ceil<std::chrono::milliseconds>(*m_deadline - Clock::now());
+                timeout = static_cast<int>(std::max<std::int64_t>(0, left.count()));
+            }
+            pollfd pfd{fd, POLLIN, 0};
+            if (poll(&pfd, 1, timeout) < 0 && errno != EINTR) return 1;
+            // Whatever this wake-up reads reached the process now.
+            const Clock::time_point arrival = Clock::now();
+            while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection)) {
+                Freed freed{event};
+                handle(event, arrival);
+            }
+            if (xcb_connection_has_error(m_connection)) return 0;
+            if (m_deadline && Clock::now() >= *m_deadline) {
+                advance();
+                // Events read while waiting for the server's answer are not waiting on the socket.
+                while (xcb_generic_event_t* event = xcb_poll_for_queued_event(m_connection)) {
+                    Freed freed{event};
+                    handle(event, Clock::now());
+                }
+            }
+            xcb_flush(m_connection);
+        }
+    }
+
+private:
+    enum class State { waiting, go, tooSoon, recorded };
+
+    static std::uint32_t colourOf(State state) {
+        switch (state) {
+            case State::waiting:
+                return kWaiting;
+            case State::go:
+                return kGo;
+            case State::tooSoon:
+                return kTooSoon;
+            case State::recorded:
+                return kRecorded;
+        }
+        return kWaiting;
+    }
+
+    void fill() {
+        const std::uint32_t colour = colourOf(m_state);
+        xcb_change_gc(m_connection, m_gc, XCB_GC_FOREGROUND, &colour);
+        const xcb_rectangle_t all{0, 0, kWidth, kHeight};
+        xcb_poly_fill_rectangle(m_connection, m_window, m_gc, 1, &all);
+    }
+
+    void handle(xcb_generic_event_t* event, Clock::time_point arrival) {
+        switch (event->response_type & 0x7f) {
+            case XCB_EXPOSE:
+                fill();
+                break;
+            case XCB_BUTTON_PRESS:
+                answer("Visual + Mouse", arrival);
+                break;
+            case XCB_KEY_RELEASE: {
+                // A held key repeats as a release and a press of the same time: neither counts.
+                const auto* release = reinterpret_cast<const xcb_key_release_event_t*>(event);
+                xcb_generic_event_t* next = xcb_poll_for_queued_event(m_connection);
+                if (!next) break;
+                Freed freed{next};
+                const auto* press = reinterpret_cast<const xcb_key_press_event_t*>(next);
+                const bool repeat = (next->response_type & 0x7f) == XCB_KEY_PRESS && press->detail == release->detail &&
+                                    press->time == release->time;
+                if (!repeat) handle(next, arrival);
+                break;
+            }
+            case XCB_KEY_PRESS:
+                answer("Visual + Keyboard", arrival);
+                break;
+            default:
+                break;
+        }
+    }
+
+    void enter(State state, std::optional<Clock::duration> next) {
+        m_state = state;
+        fill();
+        m_deadline = next ? std::optional<Clock::time_point>(Clock::now() + *next) : std::nullopt;
+    }
+
+    void startTrial() {
+        m_onset.reset();
+        std::uniform_int_distribution<int> forePeriod(kMinForePeriodMs, kMaxForePeriodMs);
+        enter(State::waiting, std::chrono::milliseconds(forePeriod(m_random)));
+    }
+
+    void advance() {
+        if (m_state != State::waiting) {
+            startTrial();
+            return;
+        }
+        enter(State::go, std::nullopt);
+        // The fill is on the screen once the server has answered a request sent after it.
+        Freed reply{xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr)};
+        m_onset = Clock::now();
+    }
+
+    void answer(const char* variant, Clock::time_point pressedAt) {
+        if (m_state == State::waiting || (m_state == State::go && (!m_onset || pressedAt < *m_onset))) {
+            enter(State::tooSoon, kTooSoonPause);
+            return;
+        }
+        if (m_state != State::go) return;
+        const auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(pressedAt - *m_onset).count();
+        ++m_trial;
+        std::printf("Latency reaction: %s, trial %d/%d, arrival time: %lld ms (%lld us)\n", variant,
+                    (m_trial - 1) % kTrialsPerVariant + 1, kTrialsPerVariant,
+                    static_cast<long long>(std::llround(static_cast<double>(elapsed) / 1000.0)),
+                    static_cast<long long>(elapsed));
+        std::fflush(stdout);
+        enter(State::recorded, kFollowUp);
+    }
+
+    xcb_connection_t* m_connection;
+    xcb_window_t m_window = 0;
+    xcb_gcontext_t m_gc = 0;
+    State m_state = State::waiting;
+    std::optional<Clock::time_point> m_deadline;
+    std::optional<Clock::time_point> m_onset;
+    int m_trial = 0;
+    std::mt19937 m_random{std::random_device{}()};
+};
+
+}  // namespace
+
+int main() {
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(connection)) {
+        std::fprintf(stderr, "native_reaction_window: cannot connect to the display\n");
+        return 1;
+    }
+    ReactionPanel panel(connection);
+    xcb_flush(connection);
+    const int result = panel.run();
+    xcb_disconnect(connection);
+    return result;
+}
