@@ -2,15 +2,17 @@
 // protocol, as the floor any program on this machine and display server can reach: a
 // panel that turns green after a random fore-period; the onset stamped when the display
 // server answers a round trip sent right after the fill (so the fill is on the screen),
-// the press stamped the moment the event loop wakes up for it, before any event is
-// read. The loop does nothing else, so nothing stands between a press's arrival and
-// its stamp but the wake-up itself. Each reaction is printed in quib's console format,
+// the press stamped the moment the event loop wakes up for the server's first report of
+// it (the raw press of XInput 2, sent before the press goes to a window), before any
+// event is read. The loop does nothing else, so nothing stands between a press's
+// arrival and its stamp but the wake-up itself. Each reaction is printed in quib's console format,
 // so that the latency robot reads all programs the same way:
 //   Latency reaction: Visual + Mouse, trial 1/5, arrival time: 201 ms (200734 us)
 // The panel's colours and the stimulus's timing are quib's. Trials run one after the
 // other until the process is ended; any button or key answers.
 #include <poll.h>
 #include <xcb/xcb.h>
+#include <xcb/xinput.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -50,8 +52,7 @@ public:
     explicit ReactionPanel(xcb_connection_t* connection) : m_connection(connection) {
         xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
         m_window = xcb_generate_id(connection);
-        const std::uint32_t events = XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_KEY_PRESS |
-                                     XCB_EVENT_MASK_KEY_RELEASE;
+        const std::uint32_t events = XCB_EVENT_MASK_EXPOSURE;
         const std::uint32_t values[] = {kWaiting, events};
         xcb_create_window(connection, XCB_COPY_FROM_PARENT, m_window, screen->root, 0, 0, kWidth, kHeight, 0,
                           XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK,
@@ -62,10 +63,11 @@ public:
         const std::uint32_t foreground = kWaiting;
         xcb_create_gc(connection, m_gc, m_window, XCB_GC_FOREGROUND, &foreground);
         xcb_map_window(connection, m_window);
-        // Keys go to this window whether or not the pointer is over it.
-        xcb_set_input_focus(connection, XCB_INPUT_FOCUS_POINTER_ROOT, m_window, XCB_CURRENT_TIME);
+        selectRawPresses(screen->root);
         startTrial();
     }
+
+    bool hasRawPresses() const { return m_xinput != 0; }
 
     int run() {
         const int fd = xcb_get_file_descriptor(m_connection);
@@ -99,6 +101,24 @@ public:
 private:
     enum class State { waiting, go, tooSoon, recorded };
 
+    // Raw presses of every master device come from XInput 2.1 on, to a client that says it knows 2.1.
+    void selectRawPresses(xcb_window_t root) {
+        const xcb_query_extension_reply_t* extension = xcb_get_extension_data(m_connection, &xcb_input_id);
+        if (!extension || !extension->present) return;
+        Freed version{
+            xcb_input_xi_query_version_reply(m_connection, xcb_input_xi_query_version(m_connection, 2, 2), nullptr)};
+        const auto* reply = static_cast<const xcb_input_xi_query_version_reply_t*>(version.pointer);
+        if (!reply || (reply->major_version == 2 && reply->minor_version < 1)) return;
+        struct {
+            xcb_input_event_mask_t head;
+            std::uint32_t bits;
+        } mask{{XCB_INPUT_DEVICE_ALL_MASTER, 1},
+               XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS};
+        Freed error{
+            xcb_request_check(m_connection, xcb_input_xi_select_events_checked(m_connection, root, 1, &mask.head))};
+        if (!error.pointer) m_xinput = extension->major_opcode;
+    }
+
     static std::uint32_t colourOf(State state) {
         switch (state) {
             case State::waiting:
@@ -125,24 +145,19 @@ private:
             case XCB_EXPOSE:
                 fill();
                 break;
-            case XCB_BUTTON_PRESS:
-                answer("Visual + Mouse", arrival);
-                break;
-            case XCB_KEY_RELEASE: {
-                // A held key repeats as a release and a press of the same time: neither counts.
-                const auto* release = reinterpret_cast<const xcb_key_release_event_t*>(event);
-                xcb_generic_event_t* next = xcb_poll_for_queued_event(m_connection);
-                if (!next) break;
-                Freed freed{next};
-                const auto* press = reinterpret_cast<const xcb_key_press_event_t*>(next);
-                const bool repeat = (next->response_type & 0x7f) == XCB_KEY_PRESS && press->detail == release->detail &&
-                                    press->time == release->time;
-                if (!repeat) handle(next, arrival);
+            case XCB_GE_GENERIC: {
+                const auto* generic = reinterpret_cast<const xcb_ge_generic_event_t*>(event);
+                if (generic->extension != m_xinput) break;
+                const auto* raw = reinterpret_cast<const xcb_input_raw_button_press_event_t*>(event);
+                // Buttons 4 to 7 are wheel steps; a held key's repeats are flagged.
+                if (generic->event_type == XCB_INPUT_RAW_BUTTON_PRESS && (raw->detail < 4 || raw->detail > 7)) {
+                    answer("Visual + Mouse", arrival);
+                } else if (generic->event_type == XCB_INPUT_RAW_KEY_PRESS &&
+                           (raw->flags & XCB_INPUT_KEY_EVENT_FLAGS_KEY_REPEAT) == 0) {
+                    answer("Visual + Keyboard", arrival);
+                }
                 break;
             }
-            case XCB_KEY_PRESS:
-                answer("Visual + Keyboard", arrival);
-                break;
             default:
                 break;
         }
@@ -193,6 +208,7 @@ private:
     State m_state = State::waiting;
     std::optional<Clock::time_point> m_deadline;
     std::optional<Clock::time_point> m_onset;
+    std::uint8_t m_xinput = 0;
     int m_trial = 0;
     std::mt19937 m_random{std::random_device{}()};
 };
@@ -206,6 +222,10 @@ int main() {
         return 1;
     }
     ReactionPanel panel(connection);
+    if (!panel.hasRawPresses()) {
+        std::fprintf(stderr, "native_reaction_window: the display server reports no raw presses (XInput 2.1)\n");
+        return 1;
+    }
     xcb_flush(connection);
     const int result = panel.run();
     xcb_disconnect(connection);
