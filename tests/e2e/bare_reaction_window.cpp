@@ -20,17 +20,11 @@
 #include <cstdio>
 #include <optional>
 
+#include "tests/e2e/reaction_panel.h"
+
 namespace {
 
-constexpr QRgb kWaiting = 0xFF1A1A2E;
-constexpr QRgb kGo = 0xFF00E676;
-constexpr QRgb kTooSoon = 0xFFD32F2F;
-constexpr QRgb kRecorded = 0xFF1B5E20;
-constexpr int kMinForePeriodMs = 800;
-constexpr int kMaxForePeriodMs = 2500;
-constexpr int kFollowUpMs = 600;
-constexpr int kTooSoonPauseMs = 1000;
-constexpr int kTrialsPerVariant = 5;
+using namespace quib::e2e::reaction_panel;
 
 class ReactionPanel : public QWidget {
 public:
@@ -56,7 +50,7 @@ protected:
 
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        painter.fillRect(rect(), QColor::fromRgba(colour()));
+        painter.fillRect(rect(), QColor::fromRgb(colour()));
     }
 
     void mousePressEvent(QMouseEvent*) override { answer(QStringLiteral("Visual + Mouse")); }
@@ -70,7 +64,7 @@ private:
 
     qint64 nowMicros() const { return m_clock.nsecsElapsed() / 1000; }
 
-    QRgb colour() const {
+    std::uint32_t colour() const {
         switch (m_state) {
             case State::waiting:
                 return kWaiting;

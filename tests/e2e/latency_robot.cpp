@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "tests/e2e/damage_watch.h"
+#include "tests/e2e/reaction_panel.h"
 
 namespace quib::e2e {
 namespace {
@@ -16,10 +17,10 @@ using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
 constexpr std::uint32_t kAccent = 0x6C63FF;
-constexpr std::uint32_t kGo = 0x00E676;
-constexpr std::uint32_t kWaiting = 0x1A1A2E;
-constexpr std::uint32_t kFalseStart = 0xD32F2F;
-constexpr std::uint32_t kRecorded = 0x1B5E20;
+using reaction_panel::kGo;
+using reaction_panel::kRecorded;
+using reaction_panel::kTooSoon;
+using reaction_panel::kWaiting;
 constexpr auto kPollInterval = std::chrono::microseconds(200);
 
 double millisBetween(Clock::time_point from, Clock::time_point to) {
@@ -259,7 +260,7 @@ bool LatencyRobot::runVariant(const VariantRun& run, std::vector<TrialMeasure>& 
             falseStartPending = false;
             std::this_thread::sleep_for(100ms);
             press(run.answer);
-            const bool red = waitForPanelColour(kFalseStart, 1s);
+            const bool red = waitForPanelColour(kTooSoon, 1s);
             release(run.answer);
             if (!red) return fail("an early press was not taken as a false start");
             if (pictures) screenshot(run.screenshotPrefix + "-false-start.png");
@@ -283,7 +284,7 @@ bool LatencyRobot::runVariant(const VariantRun& run, std::vector<TrialMeasure>& 
                 seen = drawn.value_or(Clock::now());
                 break;
             }
-            if (colour == kFalseStart) return fail("quib showed a false start the robot did not make");
+            if (colour == kTooSoon) return fail("quib showed a false start the robot did not make");
             if (damage) continue;
             if (Clock::now() > deadline) return fail("the stimulus never came");
             // About every quarter of a millisecond: fine enough for the measurement, and

@@ -25,19 +25,13 @@
 #include <optional>
 #include <random>
 
+#include "tests/e2e/reaction_panel.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr std::uint32_t kWaiting = 0x1A1A2E;
-constexpr std::uint32_t kGo = 0x00E676;
-constexpr std::uint32_t kTooSoon = 0xD32F2F;
-constexpr std::uint32_t kRecorded = 0x1B5E20;
-constexpr int kMinForePeriodMs = 800;
-constexpr int kMaxForePeriodMs = 2500;
-constexpr auto kFollowUp = std::chrono::milliseconds(600);
-constexpr auto kTooSoonPause = std::chrono::milliseconds(1000);
-constexpr int kTrialsPerVariant = 5;
+using namespace quib::e2e::reaction_panel;
 constexpr std::uint16_t kWidth = 1280;
 constexpr std::uint16_t kHeight = 800;
 constexpr char kTitle[] = "window without a toolkit";
@@ -188,7 +182,7 @@ private:
 
     void answer(const char* variant, Clock::time_point pressedAt) {
         if (m_state == State::waiting || (m_state == State::go && (!m_onset || pressedAt < *m_onset))) {
-            enter(State::tooSoon, kTooSoonPause);
+            enter(State::tooSoon, std::chrono::milliseconds(kTooSoonPauseMs));
             return;
         }
         if (m_state != State::go) return;
@@ -199,7 +193,7 @@ private:
                     static_cast<long long>(std::llround(static_cast<double>(elapsed) / 1000.0)),
                     static_cast<long long>(elapsed));
         std::fflush(stdout);
-        enter(State::recorded, kFollowUp);
+        enter(State::recorded, std::chrono::milliseconds(kFollowUpMs));
     }
 
     xcb_connection_t* m_connection;
