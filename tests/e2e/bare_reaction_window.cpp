@@ -16,8 +16,6 @@
 #include <QRandomGenerator>
 #include <QTimer>
 #include <QWidget>
-#include <cmath>
-#include <cstdio>
 #include <optional>
 
 #include "tests/e2e/reaction_panel.h"
@@ -50,33 +48,17 @@ protected:
 
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        painter.fillRect(rect(), QColor::fromRgb(colour()));
+        painter.fillRect(rect(), QColor::fromRgb(colourOf(m_state)));
     }
 
-    void mousePressEvent(QMouseEvent*) override { answer(QStringLiteral("Visual + Mouse")); }
+    void mousePressEvent(QMouseEvent*) override { answer("Visual + Mouse"); }
 
     void keyPressEvent(QKeyEvent* event) override {
-        if (!event->isAutoRepeat()) answer(QStringLiteral("Visual + Keyboard"));
+        if (!event->isAutoRepeat()) answer("Visual + Keyboard");
     }
 
 private:
-    enum class State { waiting, go, tooSoon, recorded };
-
     qint64 nowMicros() const { return m_clock.nsecsElapsed() / 1000; }
-
-    std::uint32_t colour() const {
-        switch (m_state) {
-            case State::waiting:
-                return kWaiting;
-            case State::go:
-                return kGo;
-            case State::tooSoon:
-                return kTooSoon;
-            case State::recorded:
-                return kRecorded;
-        }
-        return kWaiting;
-    }
 
     void enter(State state, int nextInMs) {
         m_state = state;
@@ -97,7 +79,7 @@ private:
         }
     }
 
-    void answer(const QString& variant) {
+    void answer(const char* variant) {
         const qint64 pressedAt = nowMicros();
         if (m_state == State::waiting || (m_state == State::go && !m_onsetMicros)) {
             enter(State::tooSoon, kTooSoonPauseMs);
@@ -106,11 +88,7 @@ private:
         if (m_state != State::go) return;
         const qint64 elapsed = pressedAt - *m_onsetMicros;
         ++m_trial;
-        std::printf("Latency reaction: %s, trial %d/%d, handler time: %lld ms (%lld us)\n", qPrintable(variant),
-                    (m_trial - 1) % kTrialsPerVariant + 1, kTrialsPerVariant,
-                    static_cast<long long>(std::llround(static_cast<double>(elapsed) / 1000.0)),
-                    static_cast<long long>(elapsed));
-        std::fflush(stdout);
+        printReaction(variant, m_trial, "handler", elapsed);
         enter(State::recorded, kFollowUpMs);
     }
 

@@ -17,11 +17,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <optional>
 #include <random>
 
@@ -93,8 +91,6 @@ public:
     }
 
 private:
-    enum class State { waiting, go, tooSoon, recorded };
-
     // Raw presses of every master device come from XInput 2.1 on, to a client that says it knows 2.1.
     void selectRawPresses(xcb_window_t root) {
         const xcb_query_extension_reply_t* extension = xcb_get_extension_data(m_connection, &xcb_input_id);
@@ -111,20 +107,6 @@ private:
         Freed error{
             xcb_request_check(m_connection, xcb_input_xi_select_events_checked(m_connection, root, 1, &mask.head))};
         if (!error.pointer) m_xinput = extension->major_opcode;
-    }
-
-    static std::uint32_t colourOf(State state) {
-        switch (state) {
-            case State::waiting:
-                return kWaiting;
-            case State::go:
-                return kGo;
-            case State::tooSoon:
-                return kTooSoon;
-            case State::recorded:
-                return kRecorded;
-        }
-        return kWaiting;
     }
 
     void fill() {
@@ -188,11 +170,7 @@ private:
         if (m_state != State::go) return;
         const auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(pressedAt - *m_onset).count();
         ++m_trial;
-        std::printf("Latency reaction: %s, trial %d/%d, arrival time: %lld ms (%lld us)\n", variant,
-                    (m_trial - 1) % kTrialsPerVariant + 1, kTrialsPerVariant,
-                    static_cast<long long>(std::llround(static_cast<double>(elapsed) / 1000.0)),
-                    static_cast<long long>(elapsed));
-        std::fflush(stdout);
+        printReaction(variant, m_trial, "arrival", elapsed);
         enter(State::recorded, std::chrono::milliseconds(kFollowUpMs));
     }
 
